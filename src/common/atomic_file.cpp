@@ -1,0 +1,24 @@
+#include "common/atomic_file.h"
+
+#include <fstream>
+#include <system_error>
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  try {
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      if (!out) return false;
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.flush();
+      if (!out) throw std::ios_base::failure("write failed");
+    }
+    std::filesystem::rename(temporary, path);
+    return true;
+  } catch (const std::exception&) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
+}

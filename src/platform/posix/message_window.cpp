@@ -1,0 +1,233 @@
+#include "platform/message_window.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "platform/program.h"
+
+// Each window is a Unix datagram socket in the abstract namespace named
+// "tolvane-window-<handle>". A posted message is 24 bytes (message, wParam,
+// lParam as little-endian int64); a sent one adds a fourth field 1 and is
+// answered with the 8-byte result to the sender's address.
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kPostedSize = 24;
+constexpr std::size_t kSentSize = 32;
+
+struct Address {
+  sockaddr_un sun{};
+  socklen_t length = 0;
+};
+
+Address windowAddress(WindowHandle handle) {
+  Address a;
+  a.sun.sun_family = AF_UNIX;
+  std::string name = "tolvane-window-" + std::to_string(handle);
+  a.sun.sun_path[0] = '\0';
+  std::memcpy(a.sun.sun_path + 1, name.data(), name.size());
+  a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  return a;
+}
+
+void putInt64(unsigned char* out, std::int64_t value) {
+  auto u = static_cast<std::uint64_t>(value);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+
+std::int64_t getInt64(const unsigned char* in) {
+  std::uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+  return static_cast<std::int64_t>(u);
+}
+
+void encode(unsigned char* out, std::int64_t message, std::int64_t wParam, std::int64_t lParam) {
+  putInt64(out, message);
+  putInt64(out + 8, wParam);
+  putInt64(out + 16, lParam);
+}
+
+class Socket {
+ public:
+  Socket() : fd_(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+  ~Socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+class PosixMessageWindow final : public MessageWindow {
+ public:
+  PosixMessageWindow(int fd, WindowHandle handle) : fd_(fd), handle_(handle) {}
+  ~PosixMessageWindow() override { ::close(fd_); }
+
+  WindowHandle handle() const override { return handle_; }
+
+  void run(const Handler& handler) override {
+    while (!receiveOne(handler, true)) {
+    }
+  }
+
+  bool pump(const Handler& handler) override {
+    bool quit = false;
+    while (!quit && hasPending()) quit = receiveOne(handler, false);
+    return quit;
+  }
+
+ private:
+  bool hasPending() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+
+  // Handles one datagram; true when it was WM_QUIT.
+  bool receiveOne(const Handler& handler, bool wait) {
+    unsigned char buffer[kSentSize + 1];
+    sockaddr_un from{};
+    socklen_t from_length = sizeof from;
+    ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, wait ? 0 : MSG_DONTWAIT,
+                           reinterpret_cast<sockaddr*>(&from), &from_length);
+    if (n < 0) return errno != EINTR && errno != EAGAIN && wait;
+    if (n != static_cast<ssize_t>(kPostedSize) && n != static_cast<ssize_t>(kSentSize)) return false;
+    WindowMessage m{getInt64(buffer), getInt64(buffer + 8), getInt64(buffer + 16)};
+    bool sent = n == static_cast<ssize_t>(kSentSize) && getInt64(buffer + 24) == 1;
+    std::int64_t result = m.message == WM_QUIT ? 0 : handler(m);
+    if (sent && from_length > sizeof(sa_family_t)) {
+      unsigned char reply[8];
+      putInt64(reply, result);
+      ::sendto(fd_, reply, sizeof reply, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), from_length);
+    }
+    return m.message == WM_QUIT;
+  }
+
+  int fd_;
+  WindowHandle handle_;
+};
+
+std::atomic<std::int64_t> g_counter{0};
+
+// Posting needs no address of its own, so one socket serves every thread (and
+// the termination signal handler, where sendto is safe to call).
+int postingSocket() {
+  static const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  return fd;
+}
+
+struct TerminationTarget {
+  Address address;
+  std::int64_t message = 0;
+};
+TerminationTarget g_termination;
+
+void onTerminationSignal(int) {
+  int saved = errno;
+  unsigned char buffer[kPostedSize];
+  encode(buffer, g_termination.message, 0, 0);
+  ::sendto(postingSocket(), buffer, sizeof buffer, MSG_DONTWAIT,
+           reinterpret_cast<const sockaddr*>(&g_termination.address.sun), g_termination.address.length);
+  errno = saved;
+}
+
+}  // namespace
+
+std::unique_ptr<MessageWindow> MessageWindow::create() {
+  for (int attempt = 0; attempt < 4096; ++attempt) {
+    std::int64_t counter = g_counter.fetch_add(1) % 256;
+    WindowHandle handle = static_cast<WindowHandle>(processId()) * 256 + counter;
+    if (handle <= 0) continue;
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    Address a = windowAddress(handle);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a.sun), a.length) == 0) {
+      return std::make_unique<PosixMessageWindow>(fd, handle);
+    }
+    ::close(fd);
+    if (errno != EADDRINUSE) return nullptr;
+  }
+  return nullptr;
+}
+
+void MessageWindow::postQuit() const { postMessage(handle(), WM_QUIT, 0, 0); }
+
+bool postMessage(WindowHandle window, std::int64_t message, std::int64_t wParam,
+                 std::int64_t lParam) {
+  if (window <= 0) return false;
+  unsigned char buffer[kPostedSize];
+  encode(buffer, message, wParam, lParam);
+  Address a = windowAddress(window);
+  return ::sendto(postingSocket(), buffer, sizeof buffer, MSG_DONTWAIT,
+                  reinterpret_cast<const sockaddr*>(&a.sun), a.length) == static_cast<ssize_t>(sizeof buffer);
+}
+
+bool sendMessage(WindowHandle window, std::int64_t message, std::int64_t wParam,
+                 std::int64_t lParam, std::int64_t* result, std::chrono::milliseconds timeout) {
+  if (window <= 0) return false;
+  Socket s;
+  if (s.fd() < 0) return false;
+  // Autobind gives the reply an address to come back to.
+  sockaddr_un self{};
+  self.sun_family = AF_UNIX;
+  if (::bind(s.fd(), reinterpret_cast<const sockaddr*>(&self), sizeof(sa_family_t)) != 0) return false;
+
+  unsigned char buffer[kSentSize];
+  encode(buffer, message, wParam, lParam);
+  putInt64(buffer + 24, 1);
+  Address a = windowAddress(window);
+  if (::sendto(s.fd(), buffer, sizeof buffer, 0, reinterpret_cast<const sockaddr*>(&a.sun), a.length) !=
+      static_cast<ssize_t>(sizeof buffer)) {
+    return false;
+  }
+
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{s.fd(), POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    unsigned char reply[8];
+    if (::recv(s.fd(), reply, sizeof reply, 0) == static_cast<ssize_t>(sizeof reply)) {
+      if (result) *result = getInt64(reply);
+      return true;
+    }
+  }
+}
+
+bool isWindow(WindowHandle window) {
+  if (window <= 0) return false;
+  Socket s;
+  Address a = windowAddress(window);
+  return s.fd() >= 0 && ::connect(s.fd(), reinterpret_cast<const sockaddr*>(&a.sun), a.length) == 0;
+}
+
+void setForegroundWindow(WindowHandle) {}
+
+void postOnTerminationRequest(WindowHandle window, std::int64_t message) {
+  postingSocket();  // created now, not inside the signal handler
+  g_termination.address = windowAddress(window);
+  g_termination.message = message;
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "platform/program.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace platform {
+
+std::filesystem::path programPath() {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : std::filesystem::weakly_canonical(path, ec);
+}
+
+std::filesystem::path programFolder() { return programPath().parent_path(); }
+
+std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
+
+std::uint32_t currentThreadId() { return static_cast<std::uint32_t>(::syscall(SYS_gettid)); }
+
+LocalTime toLocalTime(std::chrono::system_clock::time_point t) {
+  using namespace std::chrono;
+  auto since_epoch = t.time_since_epoch();
+  std::time_t seconds = duration_cast<std::chrono::seconds>(since_epoch).count();
+  auto millis = duration_cast<milliseconds>(since_epoch).count() % 1000;
+  if (millis < 0) {
+    millis += 1000;
+    --seconds;
+  }
+  std::tm tm{};
+  ::localtime_r(&seconds, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+          tm.tm_min,         tm.tm_sec,     static_cast<int>(millis)};
+}
+
+std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
+std::optional<std::chrono::system_clock::time_point> fileCreationTime(
+    const std::filesystem::path& path) {
+  using namespace std::chrono;
+  struct statx info {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0) return std::nullopt;
+  const struct statx_timestamp& stamp = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
+  return system_clock::time_point(duration_cast<system_clock::duration>(
+      seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
+}
+
+std::string environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void setEnvironmentVariable(const char* name, const std::string& value) {
+  if (value.empty()) {
+    ::unsetenv(name);
+  } else {
+    ::setenv(name, value.c_str(), 1);
+  }
+}
+
+}  // namespace platform

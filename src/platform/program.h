@@ -1,0 +1,44 @@
+#ifndef TOLVANE_PLATFORM_PROGRAM_H_
+#define TOLVANE_PLATFORM_PROGRAM_H_
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Full path of the running executable, links resolved.
+std::filesystem::path programPath();
+// The folder that holds the executable: TXT/, log/, Dump/ and config/ live here.
+std::filesystem::path programFolder();
+
+std::uint32_t processId();
+// The system's id of the calling thread, as shown in log lines.
+std::uint32_t currentThreadId();
+
+// A moment in local time, as the log and the dump names print it.
+struct LocalTime {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+LocalTime toLocalTime(std::chrono::system_clock::time_point t);
+
+// fopen for a path of the platform's own kind (UTF-8 here, UTF-16 on Windows).
+std::FILE* openFile(const std::filesystem::path& path, const char* mode);
+
+// When the file was created where the file system records it, otherwise when
+// it was last written; nothing if the file cannot be looked at.
+std::optional<std::chrono::system_clock::time_point> fileCreationTime(
+    const std::filesystem::path& path);
+
+// Value of an environment variable, empty when unset.
+std::string environmentVariable(const char* name);
+// Sets (or, with an empty value, removes) a variable of this process.
+void setEnvironmentVariable(const char* name, const std::string& value);
+
+}  // namespace platform
+
+#endif  // TOLVANE_PLATFORM_PROGRAM_H_
