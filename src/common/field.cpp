@@ -13,6 +13,7 @@ std::string extractField(std::string_view line, std::size_t start, std::size_t l
                 : field.substr(first, field.find_last_not_of(' ') - first + 1);
   }
   std::string result = (flags & FieldToUtf8) ? ansiToUtf8(field) : std::string(field);
-  if ((flags & FieldZeroPad) && result.size() < length) result.insert(0, length - result.size(), '0');
+  if ((flags & FieldZeroPad) && result.size() < length)
+    result.insert(0, length - result.size(), '0');
   return result;
 }

@@ -69,24 +69,40 @@ void format_argument_type_cannot_be_logged();
 // ('%' for a literal percent sign) and leaves i after it.
 constexpr wchar_t parseConversion(std::wstring_view format, std::size_t& i) {
   ++i;
-  while (i < format.size() && std::wstring_view(L"-+ #0").find(format[i]) != std::wstring_view::npos) ++i;
+  while (i < format.size() &&
+         std::wstring_view(L"-+ #0").find(format[i]) != std::wstring_view::npos)
+    ++i;
   while (i < format.size() && format[i] >= L'0' && format[i] <= L'9') ++i;
   if (i < format.size() && format[i] == L'.') {
     ++i;
     while (i < format.size() && format[i] >= L'0' && format[i] <= L'9') ++i;
   }
-  while (i < format.size() && std::wstring_view(L"hlLqjzt").find(format[i]) != std::wstring_view::npos) ++i;
+  while (i < format.size() &&
+         std::wstring_view(L"hlLqjzt").find(format[i]) != std::wstring_view::npos)
+    ++i;
   if (i + 3 <= format.size() && format.substr(i, 3) == L"I64") i += 3;
   return i < format.size() ? format[i++] : L'\0';
 }
 
 constexpr Kind kindOfConversion(wchar_t c) {
   switch (c) {
-    case L'd': case L'i': case L'u': case L'x': case L'X': case L'o': case L'c':
+    case L'd':
+    case L'i':
+    case L'u':
+    case L'x':
+    case L'X':
+    case L'o':
+    case L'c':
       return Kind::Integer;
-    case L'f': case L'F': case L'e': case L'E': case L'g': case L'G':
+    case L'f':
+    case L'F':
+    case L'e':
+    case L'E':
+    case L'g':
+    case L'G':
       return Kind::Floating;
-    case L's': case L'S':
+    case L's':
+    case L'S':
       return Kind::Text;
     default:
       return Kind::Unsupported;
@@ -119,7 +135,7 @@ template <typename... Args>
 class Format {
  public:
   template <typename S>
-    requires std::convertible_to<const S&, std::wstring_view>
+  requires std::convertible_to<const S&, std::wstring_view>
   consteval Format(const S& text) : text_(text) {  // NOLINT: implicit by design
     check(text_, std::array<Kind, sizeof...(Args)>{kindOf<Args>()...});
   }
@@ -187,7 +203,8 @@ std::wstring format(Format<std::type_identity_t<Args>...> fmt, const Args&... ar
 void emitLog(int level, std::wstring_view message);
 
 template <typename... Args>
-void writeLog(int level, logfmt::Format<std::type_identity_t<Args>...> format, const Args&... args) {
+void writeLog(int level, logfmt::Format<std::type_identity_t<Args>...> format,
+              const Args&... args) {
   if (logSink() == nullptr) return;
   emitLog(level, logfmt::format<Args...>(format, args...));
 }

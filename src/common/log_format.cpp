@@ -19,7 +19,8 @@ void appendNumber(std::wstring& out, const std::string& spec, T value) {
   char buffer[128];
   int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
   if (n < 0) return;
-  for (int k = 0; k < n && k < static_cast<int>(sizeof buffer) - 1; ++k) out.push_back(static_cast<wchar_t>(buffer[k]));
+  for (int k = 0; k < n && k < static_cast<int>(sizeof buffer) - 1; ++k)
+    out.push_back(static_cast<wchar_t>(buffer[k]));
 }
 
 void appendText(std::wstring& out, std::wstring_view flags, std::wstring_view text) {
@@ -27,10 +28,12 @@ void appendText(std::wstring& out, std::wstring_view flags, std::wstring_view te
   std::size_t width = 0;
   std::size_t k = flags.find_first_of(L"123456789");
   std::size_t dot = flags.find(L'.');
-  for (; k < flags.size() && k < dot && flags[k] >= L'0' && flags[k] <= L'9'; ++k) width = width * 10 + (flags[k] - L'0');
+  for (; k < flags.size() && k < dot && flags[k] >= L'0' && flags[k] <= L'9'; ++k)
+    width = width * 10 + (flags[k] - L'0');
   if (dot != std::wstring_view::npos) {
     std::size_t precision = 0;
-    for (k = dot + 1; k < flags.size() && flags[k] >= L'0' && flags[k] <= L'9'; ++k) precision = precision * 10 + (flags[k] - L'0');
+    for (k = dot + 1; k < flags.size() && flags[k] >= L'0' && flags[k] <= L'9'; ++k)
+      precision = precision * 10 + (flags[k] - L'0');
     text = text.substr(0, precision);
   }
   std::size_t pad = width > text.size() ? width - text.size() : 0;
@@ -41,7 +44,9 @@ void appendText(std::wstring& out, std::wstring_view flags, std::wstring_view te
 
 }  // namespace
 
-std::wstring widenUtf8(std::string_view utf8) { return utf8ToWide(utf8); }
+std::wstring widenUtf8(std::string_view utf8) {
+  return utf8ToWide(utf8);
+}
 
 std::wstring render(std::wstring_view format, const std::vector<Arg>& args) {
   std::wstring out;
@@ -71,16 +76,21 @@ std::wstring render(std::wstring_view format, const std::vector<Arg>& args) {
 
     const Arg& arg = args[next++];
     switch (conversion) {
-      case L's': case L'S':
+      case L's':
+      case L'S':
         appendText(out, spec, arg.text());
         break;
       case L'c':
         appendText(out, spec, std::wstring(1, static_cast<wchar_t>(arg.integer)));
         break;
-      case L'd': case L'i':
+      case L'd':
+      case L'i':
         appendNumber(out, narrow_spec + "lld", arg.integer);
         break;
-      case L'u': case L'x': case L'X': case L'o':
+      case L'u':
+      case L'x':
+      case L'X':
+      case L'o':
         appendNumber(out, narrow_spec + "ll" + static_cast<char>(conversion), asUnsigned(arg));
         break;
       default:

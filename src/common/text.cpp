@@ -91,9 +91,13 @@ char32_t nextWide(std::wstring_view s, std::size_t& i) {
 
 }  // namespace
 
-int ansiCodePage() { return g_code_page.load(std::memory_order_relaxed); }
+int ansiCodePage() {
+  return g_code_page.load(std::memory_order_relaxed);
+}
 
-void setAnsiCodePage(int code_page) { g_code_page.store(code_page, std::memory_order_relaxed); }
+void setAnsiCodePage(int code_page) {
+  g_code_page.store(code_page, std::memory_order_relaxed);
+}
 
 std::wstring ansiToWide(std::string_view ansi) {
   if (ansi.empty()) return {};
@@ -119,17 +123,33 @@ std::string wideToUtf8(std::wstring_view wide) {
   return out;
 }
 
-std::string ansiToUtf8(std::string_view ansi) { return wideToUtf8(ansiToWide(ansi)); }
+std::string ansiToUtf8(std::string_view ansi) {
+  return wideToUtf8(ansiToWide(ansi));
+}
 
-std::string utf8ToAnsi(std::string_view utf8) { return wideToAnsi(utf8ToWide(utf8)); }
+std::string utf8ToAnsi(std::string_view utf8) {
+  return wideToAnsi(utf8ToWide(utf8));
+}
 
 // Windows paths are UTF-16 already; everywhere else they hold UTF-8 bytes.
 #ifdef _WIN32
-std::wstring pathToWide(const std::filesystem::path& path) { return path.native(); }
-std::string pathToUtf8(const std::filesystem::path& path) { return wideToUtf8(path.native()); }
-std::filesystem::path utf8ToPath(std::string_view utf8) { return std::filesystem::path(utf8ToWide(utf8)); }
+std::wstring pathToWide(const std::filesystem::path& path) {
+  return path.native();
+}
+std::string pathToUtf8(const std::filesystem::path& path) {
+  return wideToUtf8(path.native());
+}
+std::filesystem::path utf8ToPath(std::string_view utf8) {
+  return std::filesystem::path(utf8ToWide(utf8));
+}
 #else
-std::wstring pathToWide(const std::filesystem::path& path) { return utf8ToWide(path.native()); }
-std::string pathToUtf8(const std::filesystem::path& path) { return path.native(); }
-std::filesystem::path utf8ToPath(std::string_view utf8) { return std::filesystem::path(std::string(utf8)); }
+std::wstring pathToWide(const std::filesystem::path& path) {
+  return utf8ToWide(path.native());
+}
+std::string pathToUtf8(const std::filesystem::path& path) {
+  return path.native();
+}
+std::filesystem::path utf8ToPath(std::string_view utf8) {
+  return std::filesystem::path(std::string(utf8));
+}
 #endif

@@ -47,7 +47,8 @@ bool writeAll(std::FILE* file, const std::string& bytes) {
 }  // namespace
 
 CFCLog& CFCLog::instance() {
-  static CFCLog log(platform::programFolder() / "log", [] { return std::chrono::system_clock::now(); });
+  static CFCLog log(platform::programFolder() / "log",
+                    [] { return std::chrono::system_clock::now(); });
   static const bool installed = (setLogSink(&log), true);
   (void)installed;
   return log;
@@ -140,5 +141,6 @@ void CFCLog::appendToFile(const std::string& bytes, const std::wstring& today) {
     }
   }
   bool written = writeAll(file, bytes);
-  if (std::fclose(file) != 0 || !written) platform::debugOutput(L"@@@@@ Failed to dump into file.\r\n");
+  if (std::fclose(file) != 0 || !written)
+    platform::debugOutput(L"@@@@@ Failed to dump into file.\r\n");
 }

@@ -38,9 +38,13 @@ void pruneDumps(const std::filesystem::path& folder) {
 
 }  // namespace
 
-void installCrashHandler() { platform::installCrashCallback(writeCrashDump); }
+void installCrashHandler() {
+  platform::installCrashCallback(writeCrashDump);
+}
 
-void removeCrashHandler() { platform::uninstallCrashCallback(); }
+void removeCrashHandler() {
+  platform::uninstallCrashCallback();
+}
 
 bool writeCrashDumpInto(const std::filesystem::path& folder, const std::string& base_name,
                         const platform::LocalTime& t, const platform::CrashInfo& crash) {

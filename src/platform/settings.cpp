@@ -8,7 +8,9 @@
 namespace platform {
 namespace {
 
-std::string setting(const char* name) { return readRegistryValue(kSettingsKey, name); }
+std::string setting(const char* name) {
+  return readRegistryValue(kSettingsKey, name);
+}
 
 void readText(const char* name, std::string& target) {
   std::string value = setting(name);

@@ -12,8 +12,9 @@ TEST(LogFormat, FillsTheTextsFormats) {
   std::wstring path = L"/srv/TXT/T3.TXT";
   EXPECT_EQ(logfmt::format(L"打开基站[%d]请求文件成功，路径[%s]", 3, path),
             L"打开基站[3]请求文件成功，路径[/srv/TXT/T3.TXT]");
-  EXPECT_EQ(logfmt::format(L"%s %u %u %s%s %s", L"t", 4120u, std::uint32_t{5236}, L"", L"[成功]", L"m"),
-            L"t 4120 5236 [成功] m");
+  EXPECT_EQ(
+      logfmt::format(L"%s %u %u %s%s %s", L"t", 4120u, std::uint32_t{5236}, L"", L"[成功]", L"m"),
+      L"t 4120 5236 [成功] m");
 }
 
 TEST(LogFormat, ReadsNarrowTextAsUtf8) {
@@ -33,7 +34,9 @@ TEST(LogFormat, HonoursWidthsFlagsAndPercent) {
 TEST(LogFormat, ReachesTheInstalledSinkOnly) {
   struct Capture : LogSink {
     std::vector<std::pair<int, std::wstring>> lines;
-    void write(int level, std::wstring_view message) override { lines.emplace_back(level, message); }
+    void write(int level, std::wstring_view message) override {
+      lines.emplace_back(level, message);
+    }
   } capture;
   writeLog(kLogSuccess, L"dropped %d", 1);
   setLogSink(&capture);

@@ -92,10 +92,11 @@ ThreadConverters& converters(int code_page) {
 
 std::wstring decodeCodePage(int code_page, std::string_view bytes) {
   std::string raw;
-  bool ok = converters(code_page).decoder->run(bytes.data(), bytes.size(), 1, raw, [](std::string& out) {
-    wchar_t replacement = 0xFFFD;
-    out.append(reinterpret_cast<const char*>(&replacement), sizeof replacement);
-  });
+  bool ok =
+      converters(code_page).decoder->run(bytes.data(), bytes.size(), 1, raw, [](std::string& out) {
+        wchar_t replacement = 0xFFFD;
+        out.append(reinterpret_cast<const char*>(&replacement), sizeof replacement);
+      });
   if (!ok) return {};
   std::wstring wide(raw.size() / sizeof(wchar_t), L'\0');
   raw.copy(reinterpret_cast<char*>(wide.data()), wide.size() * sizeof(wchar_t));

@@ -70,9 +70,10 @@ bool writeDump(const std::filesystem::path& file, const CrashInfo& crash) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   char line[256];
-  std::snprintf(line, sizeof line, "signal %d (%s)\naddress 0x%zx\nprocess %u\nthread %u\nbacktrace:\n",
-                crash.signal, strsignal(crash.signal), static_cast<std::size_t>(crash.address),
-                processId(), crash.threadId);
+  std::snprintf(line, sizeof line,
+                "signal %d (%s)\naddress 0x%zx\nprocess %u\nthread %u\nbacktrace:\n", crash.signal,
+                strsignal(crash.signal), static_cast<std::size_t>(crash.address), processId(),
+                crash.threadId);
   appendText(fd, line);
   void* frames[128];
   int depth = ::backtrace(frames, 128);

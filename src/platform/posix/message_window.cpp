@@ -8,9 +8,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/program.h"
 
@@ -71,52 +75,107 @@ class Socket {
   int fd_;
 };
 
+// A datagram as it arrived, with where a reply to a sent message goes.
+struct Arrival {
+  WindowMessage message;
+  bool sent = false;
+  sockaddr_un from{};
+  socklen_t from_length = 0;
+};
+
+// The system keeps only a handful of datagrams per socket (ten on a default
+// Linux), far fewer than a window's queue must hold while a long request
+// runs. A receiver thread therefore drains the socket at once into the
+// window's own queue, and the message loop works from there.
 class PosixMessageWindow final : public MessageWindow {
  public:
-  PosixMessageWindow(int fd, WindowHandle handle) : fd_(fd), handle_(handle) {}
-  ~PosixMessageWindow() override { ::close(fd_); }
+  PosixMessageWindow(int fd, WindowHandle handle) : fd_(fd), handle_(handle) {
+    receiver_ = std::thread([this] { receive(); });
+  }
+
+  ~PosixMessageWindow() override {
+    stopping_ = true;
+    unsigned char wake[kPostedSize] = {};
+    Address self = windowAddress(handle_);
+    Socket s;
+    ::sendto(s.fd(), wake, sizeof wake, 0, reinterpret_cast<const sockaddr*>(&self.sun),
+             self.length);
+    receiver_.join();
+    ::close(fd_);
+  }
 
   WindowHandle handle() const override { return handle_; }
 
   void run(const Handler& handler) override {
-    while (!receiveOne(handler, true)) {
+    for (;;) {
+      Arrival a;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return !queue_.empty(); });
+        a = queue_.front();
+        queue_.pop_front();
+      }
+      if (dispatch(a, handler)) return;
     }
   }
 
   bool pump(const Handler& handler) override {
-    bool quit = false;
-    while (!quit && hasPending()) quit = receiveOne(handler, false);
-    return quit;
+    for (;;) {
+      Arrival a;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return false;
+        a = queue_.front();
+        queue_.pop_front();
+      }
+      if (dispatch(a, handler)) return true;
+    }
   }
 
  private:
-  bool hasPending() const {
-    pollfd p{fd_, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
+  void receive() {
+    while (!stopping_) {
+      unsigned char buffer[kSentSize + 1];
+      Arrival a;
+      a.from_length = sizeof a.from;
+      ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&a.from),
+                             &a.from_length);
+      if (n < 0 && errno != EINTR) return;
+      if (stopping_) return;
+      if (n != static_cast<ssize_t>(kPostedSize) && n != static_cast<ssize_t>(kSentSize)) continue;
+      a.message = {getInt64(buffer), getInt64(buffer + 8), getInt64(buffer + 16)};
+      a.sent = n == static_cast<ssize_t>(kSentSize) && getInt64(buffer + 24) == 1;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.size() >= kQueueLimit) continue;  // as a full system queue drops a post
+        queue_.push_back(a);
+      }
+      ready_.notify_one();
+    }
   }
 
-  // Handles one datagram; true when it was WM_QUIT.
-  bool receiveOne(const Handler& handler, bool wait) {
-    unsigned char buffer[kSentSize + 1];
-    sockaddr_un from{};
-    socklen_t from_length = sizeof from;
-    ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, wait ? 0 : MSG_DONTWAIT,
-                           reinterpret_cast<sockaddr*>(&from), &from_length);
-    if (n < 0) return errno != EINTR && errno != EAGAIN && wait;
-    if (n != static_cast<ssize_t>(kPostedSize) && n != static_cast<ssize_t>(kSentSize)) return false;
-    WindowMessage m{getInt64(buffer), getInt64(buffer + 8), getInt64(buffer + 16)};
-    bool sent = n == static_cast<ssize_t>(kSentSize) && getInt64(buffer + 24) == 1;
-    std::int64_t result = m.message == WM_QUIT ? 0 : handler(m);
-    if (sent && from_length > sizeof(sa_family_t)) {
+  // Handles one message; true when it was WM_QUIT.
+  bool dispatch(const Arrival& a, const Handler& handler) {
+    bool quit = a.message.message == WM_QUIT;
+    std::int64_t result = quit ? 0 : handler(a.message);
+    if (a.sent && a.from_length > sizeof(sa_family_t)) {
       unsigned char reply[8];
       putInt64(reply, result);
-      ::sendto(fd_, reply, sizeof reply, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), from_length);
+      ::sendto(fd_, reply, sizeof reply, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&a.from),
+               a.from_length);
     }
-    return m.message == WM_QUIT;
+    return quit;
   }
 
-  int fd_;
-  WindowHandle handle_;
+  static constexpr std::size_t kQueueLimit = 10000;
+
+  const int fd_;
+  const WindowHandle handle_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Arrival> queue_;
+  std::thread receiver_;
 };
 
 std::atomic<std::int64_t> g_counter{0};
@@ -139,7 +198,8 @@ void onTerminationSignal(int) {
   unsigned char buffer[kPostedSize];
   encode(buffer, g_termination.message, 0, 0);
   ::sendto(postingSocket(), buffer, sizeof buffer, MSG_DONTWAIT,
-           reinterpret_cast<const sockaddr*>(&g_termination.address.sun), g_termination.address.length);
+           reinterpret_cast<const sockaddr*>(&g_termination.address.sun),
+           g_termination.address.length);
   errno = saved;
 }
 
@@ -162,7 +222,9 @@ std::unique_ptr<MessageWindow> MessageWindow::create() {
   return nullptr;
 }
 
-void MessageWindow::postQuit() const { postMessage(handle(), WM_QUIT, 0, 0); }
+void MessageWindow::postQuit() const {
+  postMessage(handle(), WM_QUIT, 0, 0);
+}
 
 bool postMessage(WindowHandle window, std::int64_t message, std::int64_t wParam,
                  std::int64_t lParam) {
@@ -170,8 +232,16 @@ bool postMessage(WindowHandle window, std::int64_t message, std::int64_t wParam,
   unsigned char buffer[kPostedSize];
   encode(buffer, message, wParam, lParam);
   Address a = windowAddress(window);
-  return ::sendto(postingSocket(), buffer, sizeof buffer, MSG_DONTWAIT,
-                  reinterpret_cast<const sockaddr*>(&a.sun), a.length) == static_cast<ssize_t>(sizeof buffer);
+  // A full socket only means the receiver thread is a moment behind; a window
+  // that does not exist fails at once.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    ssize_t n = ::sendto(postingSocket(), buffer, sizeof buffer, MSG_DONTWAIT,
+                         reinterpret_cast<const sockaddr*>(&a.sun), a.length);
+    if (n == static_cast<ssize_t>(sizeof buffer)) return true;
+    if (errno != EAGAIN && errno != EINTR) return false;
+    ::usleep(1000);
+  }
+  return false;
 }
 
 bool sendMessage(WindowHandle window, std::int64_t message, std::int64_t wParam,
@@ -182,20 +252,22 @@ bool sendMessage(WindowHandle window, std::int64_t message, std::int64_t wParam,
   // Autobind gives the reply an address to come back to.
   sockaddr_un self{};
   self.sun_family = AF_UNIX;
-  if (::bind(s.fd(), reinterpret_cast<const sockaddr*>(&self), sizeof(sa_family_t)) != 0) return false;
+  if (::bind(s.fd(), reinterpret_cast<const sockaddr*>(&self), sizeof(sa_family_t)) != 0)
+    return false;
 
   unsigned char buffer[kSentSize];
   encode(buffer, message, wParam, lParam);
   putInt64(buffer + 24, 1);
   Address a = windowAddress(window);
-  if (::sendto(s.fd(), buffer, sizeof buffer, 0, reinterpret_cast<const sockaddr*>(&a.sun), a.length) !=
-      static_cast<ssize_t>(sizeof buffer)) {
+  if (::sendto(s.fd(), buffer, sizeof buffer, 0, reinterpret_cast<const sockaddr*>(&a.sun),
+               a.length) != static_cast<ssize_t>(sizeof buffer)) {
     return false;
   }
 
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{s.fd(), POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(left.count()));

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <mutex>
-#include <thread>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/program.h"
@@ -44,8 +44,8 @@ pid_t spawn(const std::vector<std::string>& words) {
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                            POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setpgroup(&attributes, 0);
   sigset_t none, defaults;
   sigemptyset(&none);
@@ -78,7 +78,8 @@ bool startProcess(const std::string& command_line) {
   // exit status 127, straight away.
   int status = 0;
   for (int i = 0; i < 20; ++i) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
     ::usleep(1000);
   }
   g_started.push_back(pid);
@@ -99,7 +100,8 @@ void endStationSoftware() {
 int runHiddenCommand(const std::string& command) {
   pid_t pid = -1;
   const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;

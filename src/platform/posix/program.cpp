@@ -16,11 +16,17 @@ std::filesystem::path programPath() {
   return ec ? std::filesystem::path() : std::filesystem::weakly_canonical(path, ec);
 }
 
-std::filesystem::path programFolder() { return programPath().parent_path(); }
+std::filesystem::path programFolder() {
+  return programPath().parent_path();
+}
 
-std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
+std::uint32_t processId() {
+  return static_cast<std::uint32_t>(::getpid());
+}
 
-std::uint32_t currentThreadId() { return static_cast<std::uint32_t>(::syscall(SYS_gettid)); }
+std::uint32_t currentThreadId() {
+  return static_cast<std::uint32_t>(::syscall(SYS_gettid));
+}
 
 LocalTime toLocalTime(std::chrono::system_clock::time_point t) {
   using namespace std::chrono;
@@ -33,8 +39,8 @@ LocalTime toLocalTime(std::chrono::system_clock::time_point t) {
   }
   std::tm tm{};
   ::localtime_r(&seconds, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-          tm.tm_min,         tm.tm_sec,     static_cast<int>(millis)};
+  return {tm.tm_year + 1900, tm.tm_mon + 1,           tm.tm_mday, tm.tm_hour, tm.tm_min,
+          tm.tm_sec,         static_cast<int>(millis)};
 }
 
 std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
@@ -45,10 +51,12 @@ std::optional<std::chrono::system_clock::time_point> fileCreationTime(
     const std::filesystem::path& path) {
   using namespace std::chrono;
   struct statx info {};
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0) return std::nullopt;
-  const struct statx_timestamp& stamp = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
-  return system_clock::time_point(duration_cast<system_clock::duration>(
-      seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
+    return std::nullopt;
+  const struct statx_timestamp& stamp =
+      (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
+  return system_clock::time_point(
+      duration_cast<system_clock::duration>(seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
 }
 
 std::string environmentVariable(const char* name) {

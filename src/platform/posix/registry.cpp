@@ -64,7 +64,8 @@ bool writeRegistryValue(const std::string& key, const std::string& name, const s
   auto k = store->find(key);
   if (k == store->end() || !k->is_object()) return false;
   (*k)[name] = value;
-  return writeFileAtomically(path, store->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  return writeFileAtomically(
+      path, store->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace platform
