@@ -1,0 +1,123 @@
+#ifndef TOLVANE_BASEDATA_CATALOGUE_CACHE_H_
+#define TOLVANE_BASEDATA_CATALOGUE_CACHE_H_
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "basedata/catalogue_records.h"
+
+// The catalogue as the handhelds know it: one bucket per record type, each an
+// ordered map from the handheld's code for the thing (a 4-digit table code, a
+// 2-digit category code, a 5-digit dish or 2-digit set-meal code, ...) to the
+// local server's record. The export fills it; the request handlers turn codes
+// typed on a handheld into local-server identifiers through it, and back.
+//
+// It persists in config/config.json beside the program: loaded at
+// construction, saved after each export. A file that is not valid JSON or
+// holds records of the wrong shape is reported and ignored; the cache then
+// starts empty.
+//
+// Every operation is thread-safe. Records are stored as shared immutable
+// values; get returns a copy.
+class CatalogueCache {
+ public:
+  // The cache of the file config/config.json beside the program.
+  CatalogueCache();
+  // The cache of another file (tests).
+  explicit CatalogueCache(std::filesystem::path file);
+
+  // Stores a copy under `key`, replacing what was there.
+  template <class T>
+  void put(const std::string& key, const T& record) {
+    auto stored = std::make_shared<const T>(record);
+    std::lock_guard lock(mutex_);
+    bucket<T>()[key] = std::move(stored);
+  }
+
+  template <class T>
+  std::optional<T> get(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto& b = bucket<T>();
+    auto found = b.find(key);
+    if (found == b.end()) return std::nullopt;
+    return *found->second;
+  }
+
+  // Visits the entries in ascending key order until the visitor returns true.
+  // The visitor sees the entries as they were when forEach began and may use
+  // the cache itself.
+  template <class T>
+  void forEach(const std::function<bool(const std::string&, const T&)>& visitor) const {
+    Bucket<T> snapshot;
+    {
+      std::lock_guard lock(mutex_);
+      snapshot = bucket<T>();
+    }
+    for (const auto& [key, record] : snapshot) {
+      if (visitor(key, *record)) return;
+    }
+  }
+
+  template <class T>
+  std::size_t size() const {
+    std::lock_guard lock(mutex_);
+    return bucket<T>().size();
+  }
+
+  // Reverse look-ups: the code of the first entry, in ascending code order,
+  // whose record carries the local server's identifier.
+  std::optional<std::string> findTableCodeByTableId(const std::string& table_id) const;
+  std::optional<std::string> findCategoryCodeByCategoryId(const std::string& category_id) const;
+  std::optional<std::string> findDishCodeBySkuId(const std::string& sku_id) const;
+  std::optional<std::string> findCookingMethodCodeById(const std::string& cooking_method_id) const;
+
+  // Empties every bucket.
+  void clear();
+
+  // Reads the file again, replacing the cache's content (done at construction).
+  void load();
+
+  // Writes the file whole (temporary file, then rename). False when it could
+  // not be written; the old file then stays as it was.
+  bool save() const;
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  template <class T>
+  using Bucket = std::map<std::string, std::shared_ptr<const T>>;
+
+  using Buckets = std::tuple<Bucket<TableInfoDTO>, Bucket<CookbookContentDTO>, Bucket<DishInfoDTO>,
+                             Bucket<CookingMethodStockDTO>, Bucket<LSTcpReasonConfigResponseDTO>,
+                             Bucket<ComboDishRule>>;
+
+  template <class T>
+  Bucket<T>& bucket() {
+    return std::get<Bucket<T>>(buckets_);
+  }
+  template <class T>
+  const Bucket<T>& bucket() const {
+    return std::get<Bucket<T>>(buckets_);
+  }
+
+  template <class T, class Matches>
+  std::optional<std::string> findFirst(Matches matches) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, record] : bucket<T>()) {
+      if (matches(*record)) return key;
+    }
+    return std::nullopt;
+  }
+
+  const std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  Buckets buckets_;
+};
+
+#endif  // TOLVANE_BASEDATA_CATALOGUE_CACHE_H_
