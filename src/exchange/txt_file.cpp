@@ -1,0 +1,71 @@
+#include "exchange/txt_file.h"
+
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+
+#include "common/log.h"
+#include "common/text.h"
+#include "platform/program.h"
+
+namespace {
+
+std::mutex g_folder_mutex;
+std::filesystem::path g_folder;
+
+// Text mode on the station software's side: LF becomes CR LF.
+std::string toCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::filesystem::path txtFolder() {
+  std::lock_guard lock(g_folder_mutex);
+  if (g_folder.empty()) g_folder = platform::programFolder() / "TXT";
+  return g_folder;
+}
+
+void setTxtFolder(const std::filesystem::path& folder) {
+  std::lock_guard lock(g_folder_mutex);
+  g_folder = folder;
+}
+
+std::filesystem::path ITxtFile::path() const {
+#ifdef _WIN32
+  return txtFolder() / file_name_;
+#else
+  return txtFolder() / wideToUtf8(file_name_);
+#endif
+}
+
+bool ITxtFile::save() {
+  try {
+    const std::filesystem::path file = path();
+    std::filesystem::create_directories(file.parent_path());
+    std::FILE* out = platform::openFile(file, "wb");
+    if (out == nullptr) return false;
+    std::ostringstream body;
+    writeContent(body);
+    const std::string bytes = toCrLf(body.str());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = std::fclose(out) == 0;
+    return written && closed;
+  } catch (const std::exception& e) {
+    // The system's messages are in the ANSI code page on Windows, UTF-8 here.
+#ifdef _WIN32
+    writeLog(kLogError, L"协议返回文件创建失败，e=%s", ansiToWide(e.what()));
+#else
+    writeLog(kLogError, L"协议返回文件创建失败，e=%s", utf8ToWide(e.what()));
+#endif
+    return false;
+  }
+}

@@ -1,0 +1,43 @@
+#ifndef TOLVANE_EXCHANGE_TXT_FILE_H_
+#define TOLVANE_EXCHANGE_TXT_FILE_H_
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "exchange/txt_encoder.h"
+
+// The TXT folder beside the program, where the station software and the
+// proxy exchange their files. Worked out once and kept.
+std::filesystem::path txtFolder();
+// Points every TXT path of this process elsewhere (tests); an empty path goes
+// back to the folder beside the program. Set before any file is read or
+// written, not while requests run.
+void setTxtFolder(const std::filesystem::path& folder);
+
+// Base of every file the proxy writes into the TXT folder: responses, the
+// base-data tables and simulated request files.
+class ITxtFile {
+ public:
+  explicit ITxtFile(std::wstring file_name) : file_name_(std::move(file_name)) {}
+  virtual ~ITxtFile() = default;
+
+  std::wstring fileName() const { return file_name_; }
+  std::filesystem::path path() const;
+
+  // Writes the file in text mode: every LF that writeContent puts out ends up
+  // as CR LF. True when the file was written; a file that cannot be opened
+  // gives false silently, any other failure is logged.
+  bool save();
+
+ protected:
+  // Writes the body; lines end in a plain LF.
+  virtual void writeContent(std::ostream& out) = 0;
+
+  const TxtEncoder& encoder() const { return encoder_; }
+
+  std::wstring file_name_;
+  TxtEncoder encoder_;
+};
+
+#endif  // TOLVANE_EXCHANGE_TXT_FILE_H_

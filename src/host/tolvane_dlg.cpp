@@ -1,0 +1,163 @@
+#include "host/tolvane_dlg.h"
+
+#include <string>
+#include <system_error>
+
+#include "common/log.h"
+#include "common/text.h"
+#include "exchange/txt_file.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+
+CTolvaneDlg::~CTolvaneDlg() {
+  if (window_ && !destroyed_) onDestroy();
+}
+
+bool CTolvaneDlg::create() {
+  window_ = platform::MessageWindow::create();
+  if (!window_) return false;
+  onInitDialog();
+  return true;
+}
+
+void CTolvaneDlg::runMessageLoop() {
+  if (!window_) return;
+  window_->run([this](const platform::WindowMessage& m) { return handleMessage(m); });
+}
+
+bool CTolvaneDlg::pumpMessages() {
+  if (!window_) return true;
+  return window_->pump([this](const platform::WindowMessage& m) { return handleMessage(m); });
+}
+
+// Dialog initialisation: the window is created hidden and stays so; the
+// delegate, the services and the automatic start of the station software.
+void CTolvaneDlg::onInitDialog() {
+  CFCLog::instance().setDelegate(this);
+  startWebServer();
+  request_processor_.start();
+  if (platform::readRegistryValue(platform::kInstallationKey, "enableWX") == "true") {
+    platform::postMessage(handle(), platform::WM_COMMAND, kCmdStartStationSoftware, 0);
+  }
+}
+
+// Seam: the HTTP control service (util::WebServer) starts here with its
+// issue, and logs its outcome then. Nothing runs and nothing is logged yet.
+void CTolvaneDlg::startWebServer() {}
+
+std::int64_t CTolvaneDlg::handleMessage(const platform::WindowMessage& message) {
+  switch (message.message) {
+    case platform::WM_AGENT_NOTIFY:
+      onAgentNotify(message.lParam);
+      return 0;
+    case platform::WM_COMMAND:
+      onCommand(static_cast<int>(message.wParam & 0xFFFF));
+      return 0;
+    case platform::WM_CLOSE:  // closing the dialog only hides it
+      onCancel();
+      return 0;
+    case kMsgDestroyWindow:
+      destroyWindow();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void CTolvaneDlg::onAgentNotify(std::int64_t lParam) {
+  if (awaiting_agent_handle_) {
+    agent_window_ = lParam;
+    awaiting_agent_handle_ = false;
+    writeLog(kLogSuccess, L"已收到WM代理的窗口句柄");
+    return;
+  }
+  if (lParam >= 1 && lParam <= 8) {
+    const int station = static_cast<int>(lParam);
+    writeLog(kLogSuccess, L"收到基站[%d]的请求，并开始处理", station);
+    if (request_processor_.process(station)) {
+      platform::postMessage(agent_window_, platform::WM_AGENT_NOTIFY, 0, lParam);
+      writeLog(kLogSuccess, L"回执基站[%d]的请求成功", station);
+    } else {
+      writeLog(kLogError, L"回执基站[%d]的请求失败，文件解析异常", station);
+    }
+    return;
+  }
+  if (lParam == kAgentEcho) {
+    platform::postMessage(agent_window_, platform::WM_AGENT_NOTIFY, 0, kAgentEcho);
+  }
+  // Everything else (0, 9, 10, 12 and above, negative) is ignored.
+}
+
+void CTolvaneDlg::onCommand(int id) {
+  switch (id) {
+    case kCmdStartStationSoftware: return startStationSoftware();
+    case kCmdOpenDownloadWindow: return openDownloadWindow();
+    case kCmdOpenDataFolder: return openDataFolder();
+    case kCmdClearLog: return clearLogList();
+    case kCmdCancel: return onCancel();
+    case kCmdSyncBaseData: return syncBaseData();
+    default: return;
+  }
+}
+
+void CTolvaneDlg::startStationSoftware() {
+  const std::string model = platform::readRegistryValue(platform::kInstallationKey, "wxModel");
+  const std::string program = model == "wxsyx.exe" ? "wxsyx.exe" : "WX.exe";
+  if (platform::startProcess(program + " " + std::to_string(handle()))) {
+    awaiting_agent_handle_ = true;
+    writeLog(kLogSuccess, L"启动WX.exe程序成功");
+  } else {
+    writeLog(kLogError, L"启动WX.exe程序失败");
+  }
+}
+
+void CTolvaneDlg::openDownloadWindow() {
+  if (agent_window_ == 0) {
+    writeLog(kLogError, L"打开WX程序的下载界面失败，窗口句柄为空，代理可能尚未启动");
+    return;
+  }
+  platform::sendMessage(agent_window_, platform::WM_AGENT_NOTIFY, 0, kAgentOpenDownloadWindow);
+  writeLog(kLogSuccess, L"已成功打开WX程序的下载界面");
+  platform::setForegroundWindow(agent_window_);
+}
+
+// There is no file browser to show a window here: the folder goes to
+// xdg-open when it exists.
+void CTolvaneDlg::openDataFolder() {
+  const std::filesystem::path folder = txtFolder();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    writeLog(kLogError, L"打开基础数据文件目录失败，目录[%s]不存在", pathToWide(folder));
+    return;
+  }
+  if (!platform::openFolder(folder)) {
+    writeLog(kLogError, L"打开基础数据文件目录失败，目录[%s]", pathToWide(folder));
+  }
+}
+
+void CTolvaneDlg::clearLogList() { log_entries_.clear(); }
+
+// The cancel result of this modeless dialog only hides it, and it is never
+// shown: nothing happens, the proxy keeps serving.
+void CTolvaneDlg::onCancel() {}
+
+// Seam: the base-data sync with the built-in account arrives with its issue.
+void CTolvaneDlg::syncBaseData() {}
+
+void CTolvaneDlg::onLogLine(const std::wstring&, const std::wstring&, const std::wstring&) {}
+
+void CTolvaneDlg::destroyWindow() {
+  if (!window_ || destroyed_) return;
+  onDestroy();
+  window_->postQuit();
+}
+
+void CTolvaneDlg::onDestroy() {
+  destroyed_ = true;
+  if (agent_window_ != 0) {
+    platform::postMessage(agent_window_, platform::WM_CLOSE, 0, 0);
+    agent_window_ = 0;
+  }
+  request_processor_.stop();
+  CFCLog::instance().setDelegate(nullptr);
+}

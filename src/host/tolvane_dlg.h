@@ -1,0 +1,94 @@
+#ifndef TOLVANE_HOST_TOLVANE_DLG_H_
+#define TOLVANE_HOST_TOLVANE_DLG_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/cfc_log.h"
+#include "operations/request_processor.h"
+#include "platform/message_window.h"
+
+// The proxy's main window: an invisible message window that the station
+// software reaches by its handle. It owns the request processor (and, with
+// their issues, the HTTP control service), runs the handshake and request
+// cycle with the station software, and carries the window's commands. Every
+// message is handled on the thread that runs its loop, one to its end before
+// the next.
+class CTolvaneDlg final : public CFCLog::Delegate {
+ public:
+  // Command ids (wParam of WM_COMMAND).
+  static constexpr int kCmdCancel = 2;  // "退出"
+  static constexpr int kCmdClearLog = 1003;
+  static constexpr int kCmdOpenDataFolder = 1007;
+  static constexpr int kCmdStartStationSoftware = 1008;
+  static constexpr int kCmdOpenDownloadWindow = 1009;
+  static constexpr int kCmdSyncBaseData = 1010;
+
+  // Posted to the window to destroy it (SIGINT and SIGTERM post it): the
+  // destruction steps run, then the message loop ends.
+  static constexpr std::int64_t kMsgDestroyWindow = 0x8000 + 1;
+
+  // The lParam of WM_AGENT_NOTIFY that asks the station software to open its
+  // download window; the echo.
+  static constexpr std::int64_t kAgentOpenDownloadWindow = 12;
+  static constexpr std::int64_t kAgentEcho = 11;
+
+  struct LogEntry {
+    std::wstring time, tag, message;
+  };
+
+  CTolvaneDlg() = default;
+  ~CTolvaneDlg() override;
+  CTolvaneDlg(const CTolvaneDlg&) = delete;
+  CTolvaneDlg& operator=(const CTolvaneDlg&) = delete;
+
+  // Creates the window and runs the dialog initialisation. False when the
+  // window cannot be created.
+  bool create();
+  platform::WindowHandle handle() const { return window_ ? window_->handle() : 0; }
+
+  // The message loop: until the window has been destroyed.
+  void runMessageLoop();
+  // Handles the messages waiting now; true once the loop should end (tests).
+  bool pumpMessages();
+
+  // One message, as the loop hands it over.
+  std::int64_t handleMessage(const platform::WindowMessage& message);
+
+  // The window-destruction steps, then the end of the message loop. Once.
+  void destroyWindow();
+
+  // CFCLog::Delegate: the list stays as it is.
+  void onLogLine(const std::wstring& time, const std::wstring& tag,
+                 const std::wstring& message) override;
+
+  platform::WindowHandle agentWindow() const { return agent_window_; }
+  bool awaitingAgentHandle() const { return awaiting_agent_handle_; }
+  bool destroyed() const { return destroyed_; }
+  const std::vector<LogEntry>& logEntries() const { return log_entries_; }
+  RequestProcessor& requestProcessor() { return request_processor_; }
+
+ private:
+  void onInitDialog();
+  void startWebServer();
+  void onAgentNotify(std::int64_t lParam);
+  void onCommand(int id);
+  void startStationSoftware();
+  void openDownloadWindow();
+  void openDataFolder();
+  void clearLogList();
+  void onCancel();
+  void syncBaseData();
+  void onDestroy();
+
+  std::unique_ptr<platform::MessageWindow> window_;
+  platform::WindowHandle agent_window_ = 0;
+  bool awaiting_agent_handle_ = false;
+  bool destroyed_ = false;
+  std::vector<LogEntry> log_entries_;
+  RequestProcessor request_processor_;
+};
+
+#endif  // TOLVANE_HOST_TOLVANE_DLG_H_

@@ -1,0 +1,77 @@
+#ifndef TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
+#define TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
+
+#include <mutex>
+
+#include "exchange/txt_request.h"
+#include "exchange/txt_response.h"
+
+// The refusal every request type gets that the proxy does not carry out.
+inline constexpr const char* kRefusalText = "不支持，请POS端操作";
+
+// Owner of the request cycle: reads a station's request, sends it to the
+// handler of its type and writes the response. It will own the local-server
+// client, the catalogue cache and the sign-in table as their issues land.
+//
+// One lock serialises every use of its state: process holds it from the read
+// of the request to the write of the response, and other paths (simulated
+// requests, the base-data export) take the same lock with lock(). The lock is
+// recursive, so a caller holding it may call process.
+class RequestProcessor {
+ public:
+  RequestProcessor() = default;
+  RequestProcessor(const RequestProcessor&) = delete;
+  RequestProcessor& operator=(const RequestProcessor&) = delete;
+  ~RequestProcessor() = default;
+
+  // Creates and starts the local-server client. True when it started.
+  bool start();
+  // Stops and deletes the local-server client.
+  void stop();
+
+  // One request cycle for station 1..9: true for KJ and whenever the
+  // response file was written, false when it could not be written.
+  bool process(int station);
+
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() {
+    return std::unique_lock<std::recursive_mutex>(mutex_);
+  }
+
+ private:
+  // Sends the request to the handler of its type (the dispatch table).
+  void dispatch(const TxtRequest& request, TxtResponse& response);
+
+  // One operation per row of the dispatch table. Each fills the response
+  // through addLine/addMultiLine only.
+  void handleSignIn(const TxtRequest& request, TxtResponse& response);          // DL
+  void handleChangePassword(const TxtRequest& request, TxtResponse& response);  // XGMM
+  void handleOpenTable(const TxtRequest& request, TxtResponse& response);       // KT
+  void handleSwitchTable(const TxtRequest& request, TxtResponse& response);     // HT
+  void handleMergeTables(const TxtRequest& request, TxtResponse& response);     // BT
+  void handleCancelTable(const TxtRequest& request, TxtResponse& response);     // CT
+  void handleChangeTableHeader(const TxtRequest& request, TxtResponse& response);  // XGTT
+  void handleBookingArrived(const TxtRequest& request, TxtResponse& response);  // YDDD
+  void handleOrderDishes(const TxtRequest& request, TxtResponse& response);     // DC
+  void handleTemporaryDish(const TxtRequest& request, TxtResponse& response);   // LSC
+  void handleWeightConfirmation(const TxtRequest& request, TxtResponse& response);  // ZLQR
+  void handleSoldOutList(const TxtRequest& request, TxtResponse& response);     // GQLB
+  void handleConsumptionReceipt(const TxtRequest& request, TxtResponse& response);  // DXFD, DYXF
+  void handleCheckout(const TxtRequest& request, TxtResponse& response);  // QQJZ, DYDC, DJZD
+  void handleReturnDish(const TxtRequest& request, TxtResponse& response);     // TC
+  void handleTallyMark(const TxtRequest& request, TxtResponse& response);      // GT
+  void handleBillQuery(const TxtRequest& request, TxtResponse& response);      // ZDCX
+  void handleUrgeTable(const TxtRequest& request, TxtResponse& response);      // ZZCC
+  void handleUrgeDish(const TxtRequest& request, TxtResponse& response);       // CPCC
+  void handleUrgeCategory(const TxtRequest& request, TxtResponse& response);   // CLCC
+  void handleFreeTableSummary(const TxtRequest& request, TxtResponse& response);  // KXHZ
+  void handleFreeTablesByCategory(const TxtRequest& request, TxtResponse& response);  // LBKX
+  void handleFreeStateByTable(const TxtRequest& request, TxtResponse& response);  // THKX
+  void handleBookingSummary(const TxtRequest& request, TxtResponse& response);  // YDHZ
+  void handleBookingByTable(const TxtRequest& request, TxtResponse& response);  // THYD
+  // DX and every unknown, unreadable or malformed request.
+  void refuse(TxtResponse& response);
+
+  std::recursive_mutex mutex_;
+};
+
+#endif  // TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
