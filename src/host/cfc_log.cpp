@@ -1,6 +1,5 @@
 #include "host/cfc_log.h"
 
-#include <cstdio>
 #include <system_error>
 
 #include "common/text.h"
@@ -16,17 +15,63 @@ const wchar_t* tagOf(int level) {
   return L"[成功]";
 }
 
-std::wstring dayText(const platform::LocalTime& t) {
-  wchar_t buffer[16];
-  std::swprintf(buffer, 16, L"%04d%02d%02d", t.year, t.month, t.day);
-  return buffer;
+int dayNumber(const platform::LocalTime& t) {
+  return t.year * 10000 + t.month * 100 + t.day;
 }
 
+// Fixed-width decimal digits, without the cost of a printf per line.
+void appendDigits(std::wstring& out, unsigned value, int width) {
+  wchar_t digits[10];
+  for (int i = width - 1; i >= 0; --i, value /= 10)
+    digits[i] = static_cast<wchar_t>(L'0' + value % 10);
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
+void appendNumber(std::wstring& out, std::uint32_t value) {
+  wchar_t digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out.push_back(digits[--n]);
+}
+
+// "YYYY/MM/DD hh:mm:ss.mmm"
 std::wstring timeText(const platform::LocalTime& t) {
-  wchar_t buffer[32];
-  std::swprintf(buffer, 32, L"%04d/%02d/%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second, t.millisecond);
-  return buffer;
+  std::wstring text;
+  text.reserve(23);
+  appendDigits(text, static_cast<unsigned>(t.year), 4);
+  text.push_back(L'/');
+  appendDigits(text, static_cast<unsigned>(t.month), 2);
+  text.push_back(L'/');
+  appendDigits(text, static_cast<unsigned>(t.day), 2);
+  text.push_back(L' ');
+  appendDigits(text, static_cast<unsigned>(t.hour), 2);
+  text.push_back(L':');
+  appendDigits(text, static_cast<unsigned>(t.minute), 2);
+  text.push_back(L':');
+  appendDigits(text, static_cast<unsigned>(t.second), 2);
+  text.push_back(L'.');
+  appendDigits(text, static_cast<unsigned>(t.millisecond), 3);
+  return text;
+}
+
+// Local time of a clock reading. The calendar conversion is the costly part
+// and changes once a second, so each thread keeps its last one.
+platform::LocalTime localTimeOf(std::chrono::system_clock::time_point now) {
+  using namespace std::chrono;
+  thread_local long long cached_second = -1;
+  thread_local platform::LocalTime cached;
+  long long millis = duration_cast<milliseconds>(now.time_since_epoch()).count();
+  long long second = millis >= 0 ? millis / 1000 : (millis - 999) / 1000;
+  if (second != cached_second) {
+    cached = platform::toLocalTime(now);
+    cached_second = second;
+  }
+  platform::LocalTime t = cached;
+  t.millisecond = static_cast<int>(millis - second * 1000);
+  return t;
 }
 
 void purgeOldFiles(const std::filesystem::path& folder, std::chrono::system_clock::time_point now,
@@ -38,10 +83,6 @@ void purgeOldFiles(const std::filesystem::path& folder, std::chrono::system_cloc
     auto created = platform::fileCreationTime(entry.path());
     if (created && now - *created > limit) std::filesystem::remove(entry.path(), ec);
   }
-}
-
-bool writeAll(std::FILE* file, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 }  // namespace
@@ -59,7 +100,9 @@ CFCLog::CFCLog(std::filesystem::path folder, Clock clock)
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   auto now = clock_();
-  current_file_ = fileOfDay(dayText(platform::toLocalTime(now)));
+  platform::LocalTime today = platform::toLocalTime(now);
+  current_file_ = fileOfDay(today);
+  current_day_ = dayNumber(today);
   purgeOldFiles(folder_, now, kDaysToKeep);
 }
 
@@ -92,30 +135,44 @@ std::filesystem::path CFCLog::currentFile() const {
   return current_file_;
 }
 
-std::filesystem::path CFCLog::fileOfDay(const std::wstring& yyyymmdd) const {
-  return folder_ / (L"rennix-" + yyyymmdd + L".log");
+std::filesystem::path CFCLog::fileOfDay(const platform::LocalTime& day) const {
+  std::wstring name = L"rennix-";
+  appendDigits(name, static_cast<unsigned>(dayNumber(day)), 8);
+  name += L".log";
+  return folder_ / name;
 }
 
 void CFCLog::write(int level, std::wstring_view message) {
-  platform::LocalTime now = platform::toLocalTime(clock_());
+  platform::LocalTime now = localTimeOf(clock_());
   std::wstring time = timeText(now);
   const wchar_t* tag = tagOf(level);
   std::wstring line;
   if (message.empty()) {
     line = L"\r\n";
   } else {
-    line = logfmt::format<std::wstring, std::uint32_t, std::uint32_t, std::wstring, std::wstring,
-                          std::wstring_view>(L"%s %u %u %s%s %s\r\n", time, platform::processId(),
-                                             platform::currentThreadId(), prefix_, tag, message);
+    // "%s %u %u %s%s %s\r\n": time, process, thread, prefix, tag, message
+    line.reserve(time.size() + prefix_.size() + message.size() + 32);
+    line += time;
+    line.push_back(L' ');
+    appendNumber(line, platform::processId());
+    line.push_back(L' ');
+    appendNumber(line, platform::currentThreadId());
+    line.push_back(L' ');
+    line += prefix_;
+    line += tag;
+    line.push_back(L' ');
+    line += message;
+    line += L"\r\n";
   }
-  std::string bytes = level <= max_file_level_ ? wideToAnsi(line) : std::string();
+  bool to_file = level <= max_file_level_;
+  std::string bytes = to_file ? wideToAnsi(line) : std::string();
 
   Delegate* delegate;
   {
     std::lock_guard lock(mutex_);
     platform::debugOutput(line);
     delegate = delegate_;
-    if (level <= max_file_level_) appendToFile(bytes, dayText(now));
+    if (to_file) appendToFile(bytes, now);
   }
   if (delegate && std::this_thread::get_id() == ui_thread_) {
     delegate->onLogLine(time, tag, std::wstring(message));
@@ -124,23 +181,22 @@ void CFCLog::write(int level, std::wstring_view message) {
 
 // Called under mutex_. The day is checked before the file is opened, so that
 // the first line after midnight starts the new day's file even when the old
-// one has gone missing in between.
-void CFCLog::appendToFile(const std::string& bytes, const std::wstring& today) {
-  std::filesystem::path todays_file = fileOfDay(today);
-  bool new_day = todays_file != current_file_;
-  current_file_ = todays_file;
-
-  std::FILE* file = platform::openFile(current_file_, "r+b");
-  if (file) {
-    std::fseek(file, 0, SEEK_END);
-  } else {
-    file = platform::openFile(current_file_, "wb");
-    if (!file) {
+// one has gone missing in between; an existing file of the new day is
+// appended to, not emptied, so lines another instance wrote there survive.
+void CFCLog::appendToFile(const std::string& bytes, const platform::LocalTime& now) {
+  bool new_day = dayNumber(now) != current_day_;
+  if (new_day) {
+    current_day_ = dayNumber(now);
+    current_file_ = fileOfDay(now);
+  }
+  platform::AppendResult result = platform::appendToFile(current_file_, bytes, false);
+  if (result == platform::AppendResult::NotOpened) {
+    result = platform::appendToFile(current_file_, bytes, true);
+    if (result == platform::AppendResult::NotOpened) {
       if (new_day) platform::debugOutput(L"@@@@@ Failed to create file.\r\n");
       return;
     }
   }
-  bool written = writeAll(file, bytes);
-  if (std::fclose(file) != 0 || !written)
+  if (result == platform::AppendResult::Failed)
     platform::debugOutput(L"@@@@@ Failed to dump into file.\r\n");
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/log.h"
+#include "platform/program.h"
 
 // The process-wide log: every message becomes one line in the day's file
 // log/rennix-YYYYMMDD.log beside the program (ANSI code page, CR LF), on the
@@ -64,8 +65,8 @@ class CFCLog final : public LogSink {
   void write(int level, std::wstring_view message) override;
 
  private:
-  void appendToFile(const std::string& bytes, const std::wstring& today);
-  std::filesystem::path fileOfDay(const std::wstring& yyyymmdd) const;
+  void appendToFile(const std::string& bytes, const platform::LocalTime& now);
+  std::filesystem::path fileOfDay(const platform::LocalTime& day) const;
 
   static constexpr int kDaysToKeep = 7;
 
@@ -78,6 +79,7 @@ class CFCLog final : public LogSink {
 
   mutable std::mutex mutex_;  // guards the debugger output and the file
   std::filesystem::path current_file_;
+  int current_day_ = 0;  // yyyymmdd of current_file_
 };
 
 #endif  // TOLVANE_HOST_CFC_LOG_H_

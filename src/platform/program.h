@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -28,6 +29,13 @@ LocalTime toLocalTime(std::chrono::system_clock::time_point t);
 
 // fopen for a path of the platform's own kind (UTF-8 here, UTF-16 on Windows).
 std::FILE* openFile(const std::filesystem::path& path, const char* mode);
+
+// Appends bytes to a file with one open, write and close, so no handle stays
+// open between calls. With `create` false the file must exist already; with
+// it true the file is created, or emptied when it exists. NotOpened: nothing
+// was written; Failed: the file was opened but not all bytes were written.
+enum class AppendResult { Written, NotOpened, Failed };
+AppendResult appendToFile(const std::filesystem::path& path, std::string_view bytes, bool create);
 
 // When the file was created where the file system records it, otherwise when
 // it was last written; nothing if the file cannot be looked at.

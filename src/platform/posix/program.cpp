@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -45,6 +46,26 @@ LocalTime toLocalTime(std::chrono::system_clock::time_point t) {
 
 std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
+}
+
+AppendResult appendToFile(const std::filesystem::path& path, std::string_view bytes, bool create) {
+  int flags = O_WRONLY | O_CLOEXEC | (create ? (O_CREAT | O_TRUNC) : O_APPEND);
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return AppendResult::NotOpened;
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) {
+      data += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  ok = (::close(fd) == 0) && ok;
+  return ok ? AppendResult::Written : AppendResult::Failed;
 }
 
 std::optional<std::chrono::system_clock::time_point> fileCreationTime(
