@@ -1,0 +1,33 @@
+#include "actions/actions.h"
+#include "common/json_fields.h"
+
+namespace {
+
+// Body of "/sim/fault": the action to misbehave on and how.
+struct FaultRequest {
+  std::string action;
+  Fault fault;
+
+  template <class Fields>
+  void jsonFields(Fields& f) {
+    f("action", action);
+    f("fault", fault);
+  }
+};
+
+}  // namespace
+
+void addSimControlActions(LocalServer& server, ActionRouter& router) {
+  router.add("/sim/fault", ActionRouter::Access::kPublic, [&server](const ActionCall& call) {
+    FaultRequest request;
+    std::string error;
+    if (!json_fields::fromJson(call.body, request, error)) {
+      return ActionResult::refused("SIM_BAD_REQUEST", error);
+    }
+    if (!isKnownFaultMode(request.fault.mode)) {
+      return ActionResult::refused("SIM_BAD_REQUEST", "unknown fault mode: " + request.fault.mode);
+    }
+    server.faults().set(request.action, request.fault);
+    return ActionResult::ok();
+  });
+}

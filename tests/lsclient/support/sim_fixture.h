@@ -1,0 +1,64 @@
+#ifndef TOLVANE_TESTS_LSCLIENT_SUPPORT_SIM_FIXTURE_H_
+#define TOLVANE_TESTS_LSCLIENT_SUPPORT_SIM_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "local_server.h"
+#include "lsclient/local_server_tcp_agent.h"
+#include "support/log_capture.h"
+#include "support/temp_registry.h"
+
+// The sample shop's local server in this process on a free loopback port, a
+// registry of the test's own, and a started client for that port.
+class SimTest : public testing::Test {
+ protected:
+  static Shop sampleShop() {
+    Shop shop;
+    std::string error;
+    EXPECT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
+    return shop;
+  }
+
+  // A server for `address`, on `port` (0: a free one).
+  static std::unique_ptr<LocalServer> startServer(const std::string& address = "127.0.0.1",
+                                                  int port = 0, Shop shop = sampleShop()) {
+    auto server = std::make_unique<LocalServer>(std::move(shop));
+    std::string error;
+    EXPECT_TRUE(server->start(address, port, error)) << error;
+    return server;
+  }
+
+  void SetUp() override {
+    server_ = startServer();
+    agent_ = makeAgent(server_->port());
+  }
+
+  std::unique_ptr<LocalServerTcpAgent> makeAgent(
+      int port, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+    LocalServerTcpAgent::Options options;
+    options.port = port;
+    options.replyTimeout = timeout;
+    auto agent = std::make_unique<LocalServerTcpAgent>(options);
+    EXPECT_TRUE(agent->start());
+    return agent;
+  }
+
+  // This machine as the master, with a device identity.
+  void actAsMaster() {
+    registry_.set("deviceId", "dev-0001");
+    registry_.set("isMaster", "true");
+  }
+
+  std::vector<std::wstring> errorLines() const { return log_.errors(); }
+
+  LogCapture log_;
+  TempRegistry registry_;
+  std::unique_ptr<LocalServer> server_;
+  std::unique_ptr<LocalServerTcpAgent> agent_;
+};
+
+#endif  // TOLVANE_TESTS_LSCLIENT_SUPPORT_SIM_FIXTURE_H_

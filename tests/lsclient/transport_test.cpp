@@ -1,0 +1,201 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/text.h"
+#include "lsclient/local_server_tcp_agent.h"
+#include "lsclient/tcp_connection.h"
+#include "support/log_capture.h"
+#include "support/scripted_peer.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string header(std::uint32_t lengthField, const std::string& magic = "JX") {
+  std::string h = magic + std::string(4, '\0') + "\x01\x01\x01\x04";
+  for (int i = 0; i < 4; ++i) h[2 + i] = static_cast<char>(lengthField >> (24 - 8 * i));
+  return h;
+}
+
+class TransportTest : public testing::Test {
+ protected:
+  // An agent for the peer's port, started, with a reply time-out the test
+  // can afford to wait out.
+  std::unique_ptr<LocalServerTcpAgent> agentFor(int port,
+                                                milliseconds timeout = milliseconds(300)) {
+    LocalServerTcpAgent::Options options;
+    options.port = port;
+    options.replyTimeout = timeout;
+    auto agent = std::make_unique<LocalServerTcpAgent>(options);
+    EXPECT_TRUE(agent->start());
+    return agent;
+  }
+
+  std::vector<std::wstring> errorLines() const { return log_.errors(); }
+
+  LogCapture log_;
+};
+
+TEST_F(TransportTest, SendsOneFrameAndReturnsTheAnswer) {
+  const std::string answer = R"({"success":true,"data":"应答"})";
+  ScriptedPeer peer({{ScriptedPeer::frame(answer)}});
+  auto agent = agentFor(peer.port());
+  std::string response;
+  ASSERT_TRUE(agent->exchange("127.0.0.1", "请求", response));
+  EXPECT_EQ(response, answer);
+  // Six bytes of UTF-8 payload: 16 bytes in all, length field 10.
+  EXPECT_EQ(peer.request(), std::string("JX\0\0\0\x0a\x01\x01\x01\x04", 10) + "请求");
+  EXPECT_THAT(log_.lines(), ElementsAre(LogCapture::Line{
+                                kLogSuccess, L"请求LS成功：\n  request=[请求]\n  response=[" +
+                                                 utf8ToWide(answer) + L"]"}));
+}
+
+struct AnswerCase {
+  const char* name;
+  std::vector<std::string> chunks;
+  std::string response;
+};
+
+class AnswerShapeTest : public TransportTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerShapeTest, IsAssembledWhole) {
+  ScriptedPeer peer({GetParam().chunks});
+  auto agent = agentFor(peer.port(), milliseconds(5000));
+  std::string response = "before";
+  ASSERT_TRUE(agent->exchange("127.0.0.1", "{}", response));
+  EXPECT_EQ(response, GetParam().response);
+}
+
+const std::string kAnswer = R"({"success":true})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, AnswerShapeTest,
+    testing::Values(
+        AnswerCase{"headerThenSplitPayload",
+                   {header(4 + kAnswer.size()) + kAnswer.substr(0, 4), kAnswer.substr(4)},
+                   kAnswer},
+        AnswerCase{
+            "byteByByteHeader", {"J", "X", header(4 + kAnswer.size()).substr(2), kAnswer}, kAnswer},
+        AnswerCase{"emptyPayload", {header(4)}, ""},
+        AnswerCase{"otherMagic",
+                   {header(4 + kAnswer.size(), std::string("\0\xff", 2)) + kAnswer},
+                   kAnswer}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+TEST_F(TransportTest, NotStartedFailsWithTheState) {
+  LocalServerTcpAgent agent(LocalServerTcpAgent::Options{});
+  std::string response = "unchanged";
+  EXPECT_FALSE(agent.exchange("127.0.0.1", "{}", response));
+  EXPECT_EQ(response, "unchanged");
+  EXPECT_THAT(errorLines(), ElementsAre(L"请求LS失败，网络组件状态异常，state=3"));
+
+  log_.clear();
+  ASSERT_TRUE(agent.start());
+  EXPECT_EQ(agent.state(), LocalServerTcpAgent::kStarted);
+  ASSERT_TRUE(agent.stop());
+  EXPECT_FALSE(agent.exchange("127.0.0.1", "{}", response));
+  EXPECT_THAT(errorLines(), ElementsAre(L"请求LS失败，网络组件状态异常，state=3"));
+}
+
+TEST_F(TransportTest, RefusedConnectionFailsWithTheConnectionLine) {
+  int port = 0;
+  {
+    // A port that was free a moment ago and has no listener now.
+    asio::io_context io;
+    asio::ip::tcp::acceptor probe(io, {asio::ip::make_address("127.0.0.1"), 0});
+    port = probe.local_endpoint().port();
+  }
+  auto agent = agentFor(port);
+  std::string response = "unchanged";
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  EXPECT_EQ(response, "unchanged");
+  ASSERT_EQ(errorLines().size(), 1u);
+  EXPECT_THAT(errorLines()[0], HasSubstr(L"请求LS失败，网络连接异常，ip=127.0.0.1，error="));
+  EXPECT_THAT(errorLines()[0], HasSubstr(L"，desc="));
+}
+
+TEST_F(TransportTest, SilentPeerTimesOutNamingThePeer) {
+  ScriptedPeer peer({});
+  auto agent = agentFor(peer.port());
+  std::string response = "unchanged";
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  EXPECT_EQ(response, "unchanged");
+  EXPECT_THAT(errorLines(), ElementsAre(L"请求LS超时，ip=127.0.0.1，remoteIp=127.0.0.1，port=" +
+                                        std::to_wstring(peer.port())));
+}
+
+struct FailureCase {
+  const char* name;
+  ScriptedPeer::Script script;
+  std::vector<std::wstring> errors;
+};
+
+class FailingPeerTest : public TransportTest, public testing::WithParamInterface<FailureCase> {};
+
+// None of these may wait for the time-out: with a minute of it, a wait would
+// show as a time-out line instead of the expected one.
+TEST_P(FailingPeerTest, FailsAtOnceWithItsLine) {
+  ScriptedPeer peer(GetParam().script);
+  auto agent = agentFor(peer.port(), milliseconds(60000));
+  std::string response = "unchanged";
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  EXPECT_EQ(response, "unchanged");
+  EXPECT_EQ(errorLines(), GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, FailingPeerTest,
+    testing::Values(FailureCase{"closesWithoutAnswer",
+                                {{}, milliseconds(0), /*closeAfter=*/true},
+                                {L"请求LS失败，连接已被对方关闭，ip=127.0.0.1"}},
+                    FailureCase{"closesInsideTheAnswer",
+                                {{header(4 + kAnswer.size()) + "{"}, milliseconds(0), true},
+                                {L"请求LS失败，连接已被对方关闭，ip=127.0.0.1"}},
+                    FailureCase{
+                        "oversizeLength",
+                        {{header(0xFFFFFFF0u)}},
+                        {L"请求LS失败，应答数据帧长度异常，ip=127.0.0.1，length=4294967280"}},
+                    FailureCase{"lengthBelowFour",
+                                {{header(2) + "xx"}},
+                                {L"请求LS失败，应答数据帧长度异常，ip=127.0.0.1，length=2"}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(TransportTest, ResetByPeerLogsTheClosingError) {
+  ScriptedPeer peer({{}, milliseconds(0), false, /*resetAfter=*/true});
+  auto agent = agentFor(peer.port(), milliseconds(60000));
+  std::string response;
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  std::vector<std::wstring> errors = errorLines();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_THAT(errors[0], testing::StartsWith(L"TcpAgent OnClose exception, dwConnID="));
+  EXPECT_THAT(errors[0], HasSubstr(L"; EnSocketOperation=4; errorCode="));
+  EXPECT_EQ(errors[1], L"请求LS失败，连接已被对方关闭，ip=127.0.0.1");
+}
+
+TEST_F(TransportTest, BytesForADetachedWaiterOnlyLog) {
+  ScriptedPeer peer({{ScriptedPeer::frame("late")}, milliseconds(200)});
+  asio::io_context io;
+  auto guard = asio::make_work_guard(io);
+  std::thread worker([&io] { io.run(); });
+  {
+    auto connection = std::make_shared<TcpConnection>(io, 7);
+    ASSERT_FALSE(connection->connect("127.0.0.1", peer.port()));
+    ASSERT_FALSE(connection->send(FramePacket::fromPayload("{}").frame));
+    auto waiter = std::make_shared<ReplyWaiter>();
+    connection->startReceiving(waiter);
+    connection->detachWaiter();
+    waiter.reset();  // the caller gave up and released its waiter
+    EXPECT_TRUE(log_.waitFor(L"TcpAgent OnReceive GetConnectionExtra exception, dwConnID=7"));
+    connection->close();
+  }
+  guard.reset();
+  worker.join();
+  EXPECT_THAT(log_.texts(),
+              ElementsAre(L"TcpAgent OnReceive GetConnectionExtra exception, dwConnID=7"));
+}
+
+}  // namespace
