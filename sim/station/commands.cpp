@@ -139,24 +139,24 @@ bool Commands::run(const std::string& line) {
 
 void Commands::send(int station, const std::string& header, const std::vector<std::string>& lines) {
   if (station < 1 || station > 8) {
-    print("error: base station " + std::to_string(station) + " is not 1 to 8");
+    print(cat("error: base station ", station, " is not 1 to 8"));
     return;
   }
   if (!writeRequestFile(txt_, station, header, lines)) {
-    print("error: cannot write T" + std::to_string(station) + ".TXT");
+    print(cat("error: cannot write T", station, ".TXT"));
     return;
   }
   const std::uint64_t seen = inbox_.count(station);
   platform::postMessage(proxy_, platform::WM_AGENT_NOTIFY, 0, station);
   if (!inbox_.waitFor(station, seen, ackTimeout)) {
-    print("no-ack " + std::to_string(station));
+    print(cat("no-ack ", station));
     return;
   }
-  print("ack " + std::to_string(station));
+  print(cat("ack ", station));
   if (header.compare(0, 4, "KJ  ") == 0) return;  // a switch-on gets no answer
   auto answer = readAnswer(txt_, station);
   if (!answer) {
-    print("no-answer " + std::to_string(station));
+    print(cat("no-answer ", station));
     return;
   }
   print(renderScreen(station, *answer));
@@ -164,7 +164,7 @@ void Commands::send(int station, const std::string& header, const std::vector<st
 
 void Commands::notify(std::int64_t lParam) {
   platform::postMessage(proxy_, platform::WM_AGENT_NOTIFY, 0, lParam);
-  print("notified " + std::to_string(lParam));
+  print(cat("notified ", lParam));
 }
 
 void Commands::echo() {

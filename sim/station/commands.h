@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ namespace station {
 // Splits a command line into words: blanks separate, double quotes group
 // (with \" and \\ inside), '#' at the start of a word begins a comment.
 std::vector<std::string> splitCommand(const std::string& line);
+
+// Joins its arguments as text (keeps clear of a false GCC 12 warning about
+// "literal" + std::to_string).
+template <typename... Parts>
+std::string cat(const Parts&... parts) {
+  std::ostringstream out;
+  (out << ... << parts);
+  return out.str();
+}
 
 // Writes `text` (whole lines) and flushes, one writer at a time: the
 // command thread and the window thread both print.

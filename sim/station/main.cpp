@@ -59,9 +59,8 @@ int main(int argc, char** argv) {
   station::Commands commands(proxy, window->handle(), txt, inbox, std::cout);
 
   platform::postMessage(proxy, platform::WM_AGENT_NOTIFY, 0, window->handle());
-  station::say(std::cout, "station-sim: window " + std::to_string(window->handle()) + " pid " +
-                              std::to_string(platform::processId()) + " proxy " +
-                              std::to_string(proxy));
+  station::say(std::cout, station::cat("station-sim: window ", window->handle(), " pid ",
+                                       platform::processId(), " proxy ", proxy));
 
   // Commands run on their own thread; this one handles the window's messages.
   std::thread([&commands, &window, script] {

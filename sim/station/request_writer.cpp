@@ -1,5 +1,7 @@
 #include "request_writer.h"
 
+#include "commands.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -17,7 +19,7 @@ bool writeRequestFile(const std::filesystem::path& folder, int station, const st
                       const std::vector<std::string>& lines) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  std::ofstream out(folder / ("T" + std::to_string(station) + ".TXT"),
+  std::ofstream out(folder / cat("T", station, ".TXT"),
                     std::ios::binary | std::ios::trunc);
   if (!out) return false;
   const std::string bytes = requestBytes(header, lines);

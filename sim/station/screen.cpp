@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include "commands.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -46,7 +48,7 @@ const Table kTables[] = {
 }  // namespace
 
 std::optional<Answer> readAnswer(const std::filesystem::path& folder, int station) {
-  auto lines = readLines(folder / ("R" + std::to_string(station) + ".TXT"));
+  auto lines = readLines(folder / cat("R", station, ".TXT"));
   if (!lines) return std::nullopt;
   Answer answer;
   if (!lines->empty()) {
@@ -83,11 +85,10 @@ std::vector<std::string> checkBaseDataTables(const std::filesystem::path& folder
     for (std::size_t i = 0; i < lines->size() && problem.empty(); ++i) {
       std::size_t length = (*lines)[i].size();
       if ((table.exact && length != table.exact) || (table.limit && length > table.limit)) {
-        problem = " bad row " + std::to_string(i + 1) + " (" + std::to_string(length) + " bytes)";
+        problem = cat(" bad row ", i + 1, " (", length, " bytes)");
       }
     }
-    report.push_back(std::string(table.name) + " " + std::to_string(lines->size()) + " rows" +
-                     (problem.empty() ? " ok" : problem));
+    report.push_back(cat(table.name, " ", lines->size(), " rows", problem.empty() ? " ok" : problem));
   }
   return report;
 }

@@ -52,7 +52,10 @@ TxtRequestType classifyTypeCode(std::string_view code) {
 }
 
 std::filesystem::path TxtRequest::pathOf(int station) {
-  return txtFolder() / ("T" + std::to_string(station) + ".TXT");
+  std::string name = "T";
+  name += std::to_string(station);
+  name += ".TXT";
+  return txtFolder() / name;
 }
 
 namespace {

@@ -26,7 +26,8 @@ std::string TxtResponseMultiLine::render(const ITxtEncoder& encoder) const {
 }
 
 TxtResponse::TxtResponse(int station)
-    : ITxtFile(L"R" + std::to_wstring(station) + L".TXT"), station_(station) {}
+    : ITxtFile(std::wstring(L"R").append(std::to_wstring(station)).append(L".TXT")),
+      station_(station) {}
 
 void TxtResponse::setHeader(const std::string& type_code, const std::string& machine_number) {
   type_code_ = type_code;
