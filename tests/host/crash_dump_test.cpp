@@ -24,13 +24,28 @@ std::set<std::string> names(const std::filesystem::path& folder) {
   return found;
 }
 
+#ifdef _WIN32
+constexpr const char* kChild = "crash_child.exe";
+constexpr int kCrashStatus = static_cast<int>(0xC0000005);  // the access violation
+constexpr const char* kDumpStart = "MDMP";                  // a minidump's signature
+std::string commandFor(const std::filesystem::path& program) {
+  return "\"" + program.string() + "\" 2>NUL";
+}
+#else
+constexpr const char* kChild = "crash_child";
+constexpr int kCrashStatus = 128 + SIGSEGV;
+const std::string kDumpStart = "signal " + std::to_string(SIGSEGV);
+std::string commandFor(const std::filesystem::path& program) {
+  return "'" + program.string() + "' 2>/dev/null";
+}
+#endif
+
 TEST(CrashDump, ACrashingProcessLeavesADumpAndStillDiesOfTheSignal) {
   // A copy of the child in a folder of its own, so its Dump/ is the test's.
   auto folder = freshFolder("crash-child");
-  std::filesystem::copy_file(platform::programFolder() / "crash_child", folder / "crash_child");
-  int status =
-      platform::runHiddenCommand("'" + (folder / "crash_child").string() + "' 2>/dev/null");
-  EXPECT_EQ(status, 128 + SIGSEGV);
+  std::filesystem::copy_file(platform::programFolder() / kChild, folder / kChild);
+  int status = platform::runHiddenCommand(commandFor(folder / kChild));
+  EXPECT_EQ(status, kCrashStatus);
 
   ASSERT_TRUE(std::filesystem::is_directory(folder / "Dump"));
   auto dumps = names(folder / "Dump");
@@ -38,10 +53,10 @@ TEST(CrashDump, ACrashingProcessLeavesADumpAndStillDiesOfTheSignal) {
   const std::string& name = *dumps.begin();
   EXPECT_EQ(name.rfind("crash_child", 0), 0u);
   EXPECT_EQ(name.size(), std::string("crash_child2024-01-31-08-05-03.dmp").size());
-  std::ifstream in(folder / "Dump" / name);
-  std::string first_line;
-  std::getline(in, first_line);
-  EXPECT_EQ(first_line.rfind("signal " + std::to_string(SIGSEGV), 0), 0u);
+  std::ifstream in(folder / "Dump" / name, std::ios::binary);
+  std::string start(std::string_view(kDumpStart).size(), '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  EXPECT_EQ(start, kDumpStart);
 }
 
 TEST(CrashDump, KeepsFiveDumpsByDroppingTheSmallestName) {

@@ -13,6 +13,9 @@ namespace {
 using platform::WindowMessage;
 using platform::WM_AGENT_NOTIFY;
 
+// The peer's private message; numbers below 1024 are the system's on Windows.
+constexpr std::int64_t kDouble = 1281;
+
 TEST(MessageWindow, TwoProcessesExchangePostedAndSentMessages) {
   auto window = platform::MessageWindow::create();
   ASSERT_TRUE(window);
@@ -32,13 +35,13 @@ TEST(MessageWindow, TwoProcessesExchangePostedAndSentMessages) {
   }));
 
   std::int64_t result = 0;
-  ASSERT_TRUE(platform::sendMessage(peer, 500, 0, 21, &result));
+  ASSERT_TRUE(platform::sendMessage(peer, kDouble, 0, 21, &result));
   EXPECT_EQ(result, 42);
 
   ASSERT_TRUE(platform::postMessage(peer, platform::WM_CLOSE, 0, 0));
   ASSERT_TRUE(waitUntil([&] { return !platform::isWindow(peer); }));
   EXPECT_FALSE(platform::postMessage(peer, WM_AGENT_NOTIFY, 0, 1));
-  EXPECT_FALSE(platform::sendMessage(peer, 500, 0, 1, &result));
+  EXPECT_FALSE(platform::sendMessage(peer, kDouble, 0, 1, &result));
   platform::endStationSoftware();  // reaps the peer
 }
 

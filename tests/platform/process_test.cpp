@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/message_window.h"
+#include "platform/program.h"
 #include "window_wait.h"
 
 namespace {
 
 TEST(Process, HiddenCommandsRunToTheirEnd) {
   EXPECT_EQ(platform::runHiddenCommand("exit 3"), 3);
-  EXPECT_EQ(platform::runHiddenCommand("true"), 0);
+  EXPECT_EQ(platform::runHiddenCommand("exit 0"), 0);
 }
 
 TEST(Process, AProgramThatDoesNotExistIsNotStarted) {
@@ -17,10 +20,29 @@ TEST(Process, AProgramThatDoesNotExistIsNotStarted) {
   EXPECT_FALSE(platform::startProcess("   "));
 }
 
-TEST(Process, EndingTheStationSoftwareEndsOnlyWhatWasStarted) {
+#ifdef _WIN32
+// Here the station software is ended by its program names, whoever started
+// it, so the peer runs under one of them (away from the program folder, where
+// the real one would be looked for first).
+std::string installStation() {
+  auto folder = std::filesystem::path(::testing::TempDir()) / "station-by-name";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(platform::programFolder() / "window_peer.exe", folder / "WX.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  return (folder / "WX.exe").string();
+}
+#else
+// Here only what startProcess started is ended, whatever its name.
+std::string installStation() {
+  return "window_peer";
+}
+#endif
+
+TEST(Process, EndingTheStationSoftwareEndsItAndNothingElse) {
+  std::string station = installStation();
   auto window = platform::MessageWindow::create();
   ASSERT_TRUE(window);
-  ASSERT_TRUE(platform::startProcess("window_peer " + std::to_string(window->handle())));
+  ASSERT_TRUE(platform::startProcess(station + " " + std::to_string(window->handle())));
   platform::WindowHandle peer = 0;
   ASSERT_TRUE(waitForMessage(*window, [&](const platform::WindowMessage& m) {
     peer = m.lParam;
@@ -28,9 +50,8 @@ TEST(Process, EndingTheStationSoftwareEndsOnlyWhatWasStarted) {
   }));
   ASSERT_TRUE(platform::isWindow(peer));
   platform::endStationSoftware();
-  EXPECT_FALSE(platform::isWindow(peer));
-  EXPECT_TRUE(window);  // the caller's own window is untouched
-  EXPECT_TRUE(platform::isWindow(window->handle()));
+  EXPECT_TRUE(waitUntil([&] { return !platform::isWindow(peer); }));
+  EXPECT_TRUE(platform::isWindow(window->handle()));  // the caller's own window is untouched
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The other process of the window tests. Started with the test's window
 // handle, it announces its own window there, echoes every WM_AGENT_NOTIFY
-// with lParam + 100, answers the sent message 500 with lParam * 2, and ends
+// with lParam + 100, answers the sent message 1281 with lParam * 2, and ends
 // on WM_CLOSE.
 #include <cstdlib>
 #include <string>
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   window->run([&](const platform::WindowMessage& m) -> std::int64_t {
     if (m.message == platform::WM_AGENT_NOTIFY) {
       platform::postMessage(test, platform::WM_AGENT_NOTIFY, 0, m.lParam + 100);
-    } else if (m.message == 500) {
+    } else if (m.message == 1281) {
       return m.lParam * 2;
     } else if (m.message == platform::WM_CLOSE) {
       window->postQuit();
