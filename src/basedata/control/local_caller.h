@@ -1,0 +1,26 @@
+#ifndef TOLVANE_BASEDATA_CONTROL_LOCAL_CALLER_H_
+#define TOLVANE_BASEDATA_CONTROL_LOCAL_CALLER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace util {
+
+// Who may call the control service.
+struct CallerPolicy {
+  std::string address;                   // the address the service listens on
+  std::vector<std::string> corsOrigins;  // extra browser origins; "*" allows all
+};
+
+// The Host header must name a loopback host (localhost, 127.0.0.1, [::1]) or
+// the listening address, with any port; a request without one is served. A
+// POST or OPTIONS with an Origin header must come from a loopback origin
+// (http://localhost, http://127.0.0.1, http://[::1], any port) or one of the
+// allowed origins. `origin` is null when the request has no Origin header.
+bool isAllowedCaller(const CallerPolicy& policy, std::string_view method, std::string_view host,
+                     const std::string* origin);
+
+}  // namespace util
+
+#endif  // TOLVANE_BASEDATA_CONTROL_LOCAL_CALLER_H_

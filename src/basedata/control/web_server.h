@@ -1,0 +1,65 @@
+#ifndef TOLVANE_BASEDATA_CONTROL_WEB_SERVER_H_
+#define TOLVANE_BASEDATA_CONTROL_WEB_SERVER_H_
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace util {
+
+// The local HTTP service through which the point-of-sale front end controls
+// the proxy. Requests on registered routes go to the delegate on one of the
+// server's worker threads; everything else is answered by the server itself.
+//
+// Only callers on this machine are served: the service listens on the given
+// address (loopback by default), refuses with 403 a request whose Host header
+// names another host (a page that rebinds its own name to this machine gets
+// nothing), and a POST or OPTIONS whose Origin is not a loopback origin nor
+// one of the allowed origins. Requests without Origin (the front end's own
+// HTTP client) are served. Bodies over the size limit get 413.
+class WebServer {
+ public:
+  class Delegate {
+   public:
+    virtual void handleRequest(const httplib::Request& request, httplib::Response& response) = 0;
+    virtual ~Delegate() = default;
+  };
+
+  struct Options {
+    std::string address = "127.0.0.1";
+    // Browser origins allowed besides loopback ones; "*" allows every origin.
+    std::vector<std::string> corsOrigins;
+    std::size_t maxBodyBytes = 1024 * 1024;
+  };
+
+  // Path to method ("GET" or "POST"; other methods are ignored).
+  using Routes = std::map<std::string, std::string>;
+
+  WebServer();
+  // Stops the server and waits for its thread.
+  ~WebServer();
+  WebServer(const WebServer&) = delete;
+  WebServer& operator=(const WebServer&) = delete;
+
+  // Binds, then serves on a thread of its own. False when the address or
+  // port cannot be bound (nothing is served then). Port 0 takes any free port.
+  bool start(const Routes& routes, Delegate* delegate, int port);
+  bool start(const Routes& routes, Delegate* delegate, int port, const Options& options);
+
+  // The port actually bound (0 before a successful start).
+  int port() const { return port_; }
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace util
+
+#endif  // TOLVANE_BASEDATA_CONTROL_WEB_SERVER_H_

@@ -1,0 +1,12 @@
+#include "platform/listen_socket.h"
+
+#include <sys/socket.h>
+
+namespace platform {
+
+void configureListeningSocket(std::intptr_t socket) {
+  int yes = 1;
+  ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+}  // namespace platform
