@@ -1,23 +1,13 @@
 #include "lsclient/local_server_tcp_agent.h"
 
 #include <asio.hpp>
-#include <exception>
+#include <system_error>
 
 #include "lsclient/frame.h"
 #include "lsclient/reply_waiter.h"
 #include "lsclient/secret_mask.h"
 #include "lsclient/tcp_connection.h"
 #include "platform/settings.h"
-
-namespace {
-// Receive handlers only copy bytes and wake a caller; two threads keep one
-// slow handler from holding up every other exchange.
-constexpr int kWorkerThreads = 2;
-}  // namespace
-
-struct LocalServerTcpAgent::WorkGuard {
-  asio::executor_work_guard<asio::io_context::executor_type> guard;
-};
 
 LocalServerTcpAgent::Options LocalServerTcpAgent::Options::fromSettings() {
   Options options;
@@ -28,27 +18,21 @@ LocalServerTcpAgent::Options LocalServerTcpAgent::Options::fromSettings() {
 
 LocalServerTcpAgent::LocalServerTcpAgent() : LocalServerTcpAgent(Options::fromSettings()) {}
 
-LocalServerTcpAgent::LocalServerTcpAgent(Options options)
-    : options_(std::move(options)), io_(std::make_unique<asio::io_context>()) {}
+LocalServerTcpAgent::LocalServerTcpAgent(Options options) : options_(std::move(options)) {}
 
 LocalServerTcpAgent::~LocalServerTcpAgent() {
   stop();
 }
 
 bool LocalServerTcpAgent::start() {
-  std::lock_guard lock(lifecycleMutex_);
-  if (state_ == kStarted) return true;
-  state_ = kStarting;
+  State expected = kStopped;
+  if (!state_.compare_exchange_strong(expected, kStarting)) return expected == kStarted;
   try {
-    io_->restart();
-    workGuard_ = std::make_unique<WorkGuard>(WorkGuard{asio::make_work_guard(*io_)});
-    for (int i = 0; i < kWorkerThreads; ++i) workers_.emplace_back([this] { io_->run(); });
+    // Exchanges run on contexts of their calling threads; making one here
+    // finds out at start whether the network stack can be used at all.
+    asio::io_context probe(1);
   } catch (const std::system_error& e) {
     writeLog(kLogError, L"TcpAgent start failed, error=%d; desc=%s", e.code().value(), e.what());
-    workGuard_.reset();
-    io_->stop();
-    for (std::thread& worker : workers_) worker.join();
-    workers_.clear();
     state_ = kStopped;
     return false;
   }
@@ -57,13 +41,6 @@ bool LocalServerTcpAgent::start() {
 }
 
 bool LocalServerTcpAgent::stop() {
-  std::lock_guard lock(lifecycleMutex_);
-  if (state_ == kStopped) return true;
-  state_ = kStopping;
-  workGuard_.reset();
-  io_->stop();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
   state_ = kStopped;
   return true;
 }
@@ -75,46 +52,43 @@ bool LocalServerTcpAgent::exchange(const std::string& address, std::string_view 
     writeLog(kLogError, L"请求LS失败，网络组件状态异常，state=%d", static_cast<int>(state));
     return false;
   }
-  auto connection = std::make_shared<TcpConnection>(*io_, nextConnectionId_++);
-  if (asio::error_code error = connection->connect(address, options_.port)) {
+  // Declared first so that it outlives the connection, whose last
+  // (cancelled) read still refers to it.
+  ReplyWaiter waiter;
+  TcpConnection connection(nextConnectionId_++);
+  if (asio::error_code error = connection.connect(address, options_.port)) {
     writeLog(kLogError, L"请求LS失败，网络连接异常，ip=%s，error=%d，desc=%s", address,
              error.value(), error.message());
     forgetMasterAddress(address);
     return false;
   }
-
-  bool result = false;
-  FramePacket packet = FramePacket::fromPayload(request);
-  if (connection->send(packet.frame)) {
+  if (connection.send(FramePacket::fromPayload(request).frame)) {
     writeLog(kLogError, L"请求LS失败，数据发送异常，ip=%s，desc=%s", address, "Send Data Fail");
-  } else {
-    auto waiter = std::make_shared<ReplyWaiter>();
-    connection->startReceiving(waiter);
-    switch (waiter->wait(options_.replyTimeout)) {
-      case ReplyWaiter::Outcome::kAnswered: {
-        std::string_view answer = waiter->payload();
-        writeLog(kLogSuccess, L"请求LS成功：\n  request=[%s]\n  response=[%s]",
-                 maskSecrets(request), maskSecrets(answer));
-        response.assign(answer);
-        result = true;
-        break;
-      }
-      case ReplyWaiter::Outcome::kWaiting:
-        writeLog(kLogError, L"请求LS超时，ip=%s，remoteIp=%s，port=%d", address,
-                 connection->remoteHost(), connection->remotePort());
-        connection->detachWaiter();
-        break;
-      case ReplyWaiter::Outcome::kPeerClosed:
-        writeLog(kLogError, L"请求LS失败，连接已被对方关闭，ip=%s", address);
-        break;
-      case ReplyWaiter::Outcome::kBrokenFrame:
-        writeLog(kLogError, L"请求LS失败，应答数据帧长度异常，ip=%s，length=%u", address,
-                 waiter->lengthField());
-        break;
-    }
+    return false;
   }
-  connection->close();
-  return result;
+
+  switch (connection.receive(waiter, options_.replyTimeout)) {
+    case ReplyWaiter::Outcome::kAnswered:
+      // Masking is a pass over both texts; no need when no one reads the log.
+      if (logSink() != nullptr) {
+        writeLog(kLogSuccess, L"请求LS成功：\n  request=[%s]\n  response=[%s]",
+                 maskSecrets(request), maskSecrets(waiter.payload()));
+      }
+      response.assign(waiter.payload());
+      return true;
+    case ReplyWaiter::Outcome::kWaiting:
+      writeLog(kLogError, L"请求LS超时，ip=%s，remoteIp=%s，port=%d", address,
+               connection.remoteHost(), connection.remotePort());
+      return false;
+    case ReplyWaiter::Outcome::kPeerClosed:
+      writeLog(kLogError, L"请求LS失败，连接已被对方关闭，ip=%s", address);
+      return false;
+    case ReplyWaiter::Outcome::kBrokenFrame:
+      writeLog(kLogError, L"请求LS失败，应答数据帧长度异常，ip=%s，length=%u", address,
+               waiter.lengthField());
+      return false;
+  }
+  return false;
 }
 
 void LocalServerTcpAgent::forgetMasterAddress(const std::string& address) {

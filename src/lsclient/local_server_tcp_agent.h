@@ -4,22 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "common/json_fields.h"
 #include "common/log.h"
 #include "lsclient/envelope.h"
 #include "lsclient/messages/login.h"
 #include "lsclient/sealing.h"
-
-namespace asio {
-class io_context;
-}
 
 // The client of the point-of-sale local server: one framed request and
 // answer per connection, JSON envelopes, and the endpoint (device identity
@@ -32,9 +25,10 @@ class io_context;
 //   agent.stop();
 //
 // Calls may come from several threads at once (the main window and the
-// control service); each exchange has its own connection and receive state,
-// and the cached endpoint is guarded. Each call blocks its caller for at most
-// the reply time-out plus the time a connect takes.
+// control service). Each exchange has its own connection, driven by the
+// calling thread itself, so exchanges share nothing but the cached endpoint,
+// which is guarded. Each call blocks its caller for at most the reply
+// time-out plus the time a connect takes.
 class LocalServerTcpAgent {
  public:
   struct Options {
@@ -51,15 +45,16 @@ class LocalServerTcpAgent {
 
   LocalServerTcpAgent();  // Options::fromSettings()
   explicit LocalServerTcpAgent(Options options);
-  ~LocalServerTcpAgent();  // stops
+  ~LocalServerTcpAgent();
   LocalServerTcpAgent(const LocalServerTcpAgent&) = delete;
   LocalServerTcpAgent& operator=(const LocalServerTcpAgent&) = delete;
 
-  // Starts the worker threads. True when running (also when it already was);
-  // on failure logs the reason and every later exchange fails.
+  // Opens the client for exchanges. True when started (also when it already
+  // was); when the network stack cannot be used, logs why, and every later
+  // exchange fails its state check.
   bool start();
-  // Stops the worker threads; an exchange still waiting then times out.
-  // True when stopped (also when it already was).
+  // Closes the client: later exchanges fail their state check, one under way
+  // runs to its end. True when stopped (also when it already was).
   bool stop();
   State state() const { return state_.load(); }
 
@@ -104,11 +99,6 @@ class LocalServerTcpAgent {
   Options options_;
   std::atomic<State> state_{kStopped};
   std::atomic<std::uint32_t> nextConnectionId_{1};
-  std::unique_ptr<asio::io_context> io_;
-  struct WorkGuard;
-  std::unique_ptr<WorkGuard> workGuard_;
-  std::vector<std::thread> workers_;
-  std::mutex lifecycleMutex_;
 
   std::mutex endpointMutex_;
   std::string deviceId_;       // kept once read

@@ -2,16 +2,38 @@
 
 #include "common/log.h"
 
-TcpConnection::TcpConnection(asio::io_context& io, std::uint32_t id)
-    : id_(id), strand_(asio::make_strand(io)), socket_(strand_) {}
+namespace {
+
+// One context per calling thread, kept for the thread's life: making one
+// costs several system calls, more than the rest of an exchange's set-up.
+// Only connections of this thread ever run on it, one at a time.
+asio::io_context& threadContext() {
+  thread_local asio::io_context context(1);
+  return context;
+}
+
+}  // namespace
+
+TcpConnection::TcpConnection(std::uint32_t id) : id_(id), io_(threadContext()) {}
+
+TcpConnection::~TcpConnection() {
+  close();
+}
 
 asio::error_code TcpConnection::connect(const std::string& address, int port) {
   asio::error_code error;
-  asio::ip::tcp::resolver resolver(socket_.get_executor());
-  auto endpoints = resolver.resolve(address, std::to_string(port),
-                                    asio::ip::resolver_base::numeric_service, error);
-  if (error) return error;
-  asio::connect(socket_, endpoints, error);
+  auto portNumber = static_cast<unsigned short>(port);
+  // The master is nearly always named by its address; the resolver is kept
+  // for host names, since it costs an interface scan on every call.
+  asio::ip::address numeric = asio::ip::make_address(address, error);
+  if (!error) {
+    socket_.connect(asio::ip::tcp::endpoint(numeric, portNumber), error);
+  } else {
+    asio::ip::tcp::resolver resolver(io_);
+    auto endpoints = resolver.resolve(address, std::to_string(port),
+                                      asio::ip::resolver_base::numeric_service, error);
+    if (!error) asio::connect(socket_, endpoints, error);
+  }
   if (error) return error;
   asio::error_code ignored;
   asio::ip::tcp::endpoint peer = socket_.remote_endpoint(ignored);
@@ -28,42 +50,34 @@ asio::error_code TcpConnection::send(const std::vector<std::uint8_t>& frame) {
   return error;
 }
 
-void TcpConnection::startReceiving(std::shared_ptr<ReplyWaiter> waiter) {
-  {
-    std::lock_guard lock(waiterMutex_);
-    waiter_ = std::move(waiter);
-  }
-  asio::dispatch(strand_, [self = shared_from_this()] { self->readSome(); });
-}
-
-void TcpConnection::detachWaiter() {
-  std::lock_guard lock(waiterMutex_);
-  waiter_.reset();
+ReplyWaiter::Outcome TcpConnection::receive(ReplyWaiter& waiter,
+                                            std::chrono::milliseconds timeout) {
+  readSome(waiter);
+  // The context stopped when it last ran out of work, so it is restarted.
+  // It then returns as soon as no read is pending, that is once the waiter
+  // has its outcome, or when the time is up with the read still pending.
+  io_.restart();
+  io_.run_for(timeout);
+  return waiter.outcome();
 }
 
 void TcpConnection::close() {
-  asio::post(strand_, [self = shared_from_this()] {
-    asio::error_code ignored;
-    self->socket_.close(ignored);
-  });
+  asio::error_code ignored;
+  socket_.close(ignored);
+  // Lets the cancelled read end here, while the waiter it refers to lives.
+  io_.restart();
+  io_.poll();
 }
 
-std::shared_ptr<ReplyWaiter> TcpConnection::waiter() {
-  std::lock_guard lock(waiterMutex_);
-  return waiter_;
+void TcpConnection::readSome(ReplyWaiter& waiter) {
+  socket_.async_read_some(asio::buffer(buffer_),
+                          [this, &waiter](const asio::error_code& error, std::size_t count) {
+                            onRead(waiter, error, count);
+                          });
 }
 
-void TcpConnection::readSome() {
-  socket_.async_read_some(
-      asio::buffer(buffer_),
-      [self = shared_from_this()](const asio::error_code& error, std::size_t count) {
-        self->onRead(error, count);
-      });
-}
-
-void TcpConnection::onRead(const asio::error_code& error, std::size_t count) {
+void TcpConnection::onRead(ReplyWaiter& waiter, const asio::error_code& error, std::size_t count) {
   if (error == asio::error::operation_aborted) return;  // closed by us
-  std::shared_ptr<ReplyWaiter> waiter = this->waiter();
   if (error) {
     // A graceful close by the peer is not an error; a reset is.
     if (error != asio::error::eof) {
@@ -71,21 +85,10 @@ void TcpConnection::onRead(const asio::error_code& error, std::size_t count) {
                L"TcpAgent OnClose exception, dwConnID=%d; EnSocketOperation=%d; errorCode=%d", id_,
                static_cast<int>(kReceive), error.value());
     }
-    if (waiter) waiter->finish(ReplyWaiter::Outcome::kPeerClosed);
+    waiter.finish(ReplyWaiter::Outcome::kPeerClosed);
     return;
   }
   inbox_.insert(inbox_.end(), buffer_.begin(),
                 buffer_.begin() + static_cast<std::ptrdiff_t>(count));
-  if (!waiter) {
-    // A late answer after the caller gave up: nothing waits for it any more.
-    writeLog(kLogError, L"TcpAgent OnReceive GetConnectionExtra exception, dwConnID=%d", id_);
-    return;
-  }
-  ReplyWaiter::Outcome outcome = waiter->take(inbox_);
-  if (outcome == ReplyWaiter::Outcome::kBrokenFrame) {
-    asio::error_code ignored;
-    socket_.close(ignored);
-    return;
-  }
-  if (outcome == ReplyWaiter::Outcome::kWaiting) readSome();
+  if (waiter.take(inbox_) == ReplyWaiter::Outcome::kWaiting) readSome(waiter);
 }

@@ -3,23 +3,20 @@
 
 #include <array>
 #include <asio.hpp>
+#include <chrono>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "lsclient/reply_waiter.h"
 
-// One exchange's TCP connection to a local server.
-//
-// The calling thread connects and sends synchronously; once receiving has
-// started, the io_context's worker threads read into the connection and hand
-// the bytes to the attached ReplyWaiter. The connection is shared between the
-// caller and its pending read, so it lives until both are done with it; every
-// use of the socket after receiving has started runs on the connection's
-// strand, which is why close() is safe from any thread.
-class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
+// One exchange's TCP connection to a local server, driven entirely by the
+// calling thread: it runs on that thread's own io_context, and every handler
+// runs inside receive() on that thread. Nothing is shared with another thread, so a
+// connection needs no lock, and once receive() has returned no event of the
+// connection can run again: a reply that comes after the caller gave up
+// finds the socket closed.
+class TcpConnection {
  public:
   // Codes of the socket operation reported with a closing error.
   enum SocketOperation {
@@ -31,23 +28,21 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
     kClose = 5
   };
 
-  TcpConnection(asio::io_context& io, std::uint32_t id);
+  explicit TcpConnection(std::uint32_t id);
+  ~TcpConnection();  // closes
   TcpConnection(const TcpConnection&) = delete;
   TcpConnection& operator=(const TcpConnection&) = delete;
 
   std::uint32_t id() const { return id_; }
 
-  // Connects to `address` (numeric or a host name) on `port`; calling thread.
+  // Connects to `address` (numeric or a host name) on `port`.
   asio::error_code connect(const std::string& address, int port);
-  // Sends the whole frame; calling thread, before or after startReceiving().
+  // Sends the whole frame.
   asio::error_code send(const std::vector<std::uint8_t>& frame);
-
-  // Attaches the waiter and starts reading on the worker threads.
-  void startReceiving(std::shared_ptr<ReplyWaiter> waiter);
-  // Later receive events find no waiter. A read that already holds the
-  // waiter keeps it alive until it returns.
-  void detachWaiter();
-  // Closes the socket; pending reads end without an event.
+  // Receives into the waiter until it has an outcome or `timeout` passes;
+  // returns the outcome (kWaiting after a time-out).
+  ReplyWaiter::Outcome receive(ReplyWaiter& waiter, std::chrono::milliseconds timeout);
+  // Closes the socket, abandoning whatever is still unread.
   void close();
 
   // The peer as seen right after connecting: empty host and port 0 if the
@@ -56,22 +51,18 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
   int remotePort() const { return remotePort_; }
 
  private:
-  void readSome();
-  void onRead(const asio::error_code& error, std::size_t count);
-  std::shared_ptr<ReplyWaiter> waiter();
+  void readSome(ReplyWaiter& waiter);
+  void onRead(ReplyWaiter& waiter, const asio::error_code& error, std::size_t count);
 
   const std::uint32_t id_;
-  asio::strand<asio::io_context::executor_type> strand_;
-  asio::ip::tcp::socket socket_;
+  asio::io_context& io_;  // the calling thread's; see threadContext()
+  asio::ip::tcp::socket socket_{io_};
   std::string remoteHost_;
   int remotePort_ = 0;
 
   // Bytes received and not yet taken by the waiter.
   std::vector<std::uint8_t> inbox_;
   std::array<std::uint8_t, 64 * 1024> buffer_;
-
-  std::mutex waiterMutex_;
-  std::shared_ptr<ReplyWaiter> waiter_;
 };
 
 #endif  // TOLVANE_LSCLIENT_TCP_CONNECTION_H_

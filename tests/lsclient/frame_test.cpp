@@ -63,7 +63,7 @@ TEST_P(ReplyAssemblyTest, AssemblesOrRefuses) {
   ReplyWaiter waiter;
   std::vector<std::uint8_t> inbox;
   EXPECT_EQ(feed(waiter, c.chunks, inbox), c.outcome);
-  EXPECT_EQ(waiter.wait(std::chrono::milliseconds(0)), c.outcome);
+  EXPECT_EQ(waiter.outcome(), c.outcome);
   if (c.outcome == ReplyWaiter::Outcome::kAnswered) {
     EXPECT_EQ(waiter.payload(), c.payload);
   }
@@ -129,12 +129,7 @@ TEST(ReplyWaiterTest, FirstOutcomeIsFinal) {
   std::vector<std::uint8_t> inbox = bytes(header(4 + kBody.size()) + kBody);
   ASSERT_EQ(waiter.take(inbox), ReplyWaiter::Outcome::kAnswered);
   waiter.finish(ReplyWaiter::Outcome::kPeerClosed);
-  EXPECT_EQ(waiter.wait(std::chrono::milliseconds(0)), ReplyWaiter::Outcome::kAnswered);
-}
-
-TEST(ReplyWaiterTest, WaitWithoutOutcomeTimesOut) {
-  ReplyWaiter waiter;
-  EXPECT_EQ(waiter.wait(std::chrono::milliseconds(1)), ReplyWaiter::Outcome::kWaiting);
+  EXPECT_EQ(waiter.outcome(), ReplyWaiter::Outcome::kAnswered);
 }
 
 }  // namespace

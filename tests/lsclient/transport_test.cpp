@@ -5,7 +5,6 @@
 
 #include "common/text.h"
 #include "lsclient/local_server_tcp_agent.h"
-#include "lsclient/tcp_connection.h"
 #include "support/log_capture.h"
 #include "support/scripted_peer.h"
 
@@ -174,28 +173,6 @@ TEST_F(TransportTest, ResetByPeerLogsTheClosingError) {
   EXPECT_THAT(errors[0], testing::StartsWith(L"TcpAgent OnClose exception, dwConnID="));
   EXPECT_THAT(errors[0], HasSubstr(L"; EnSocketOperation=4; errorCode="));
   EXPECT_EQ(errors[1], L"请求LS失败，连接已被对方关闭，ip=127.0.0.1");
-}
-
-TEST_F(TransportTest, BytesForADetachedWaiterOnlyLog) {
-  ScriptedPeer peer({{ScriptedPeer::frame("late")}, milliseconds(200)});
-  asio::io_context io;
-  auto guard = asio::make_work_guard(io);
-  std::thread worker([&io] { io.run(); });
-  {
-    auto connection = std::make_shared<TcpConnection>(io, 7);
-    ASSERT_FALSE(connection->connect("127.0.0.1", peer.port()));
-    ASSERT_FALSE(connection->send(FramePacket::fromPayload("{}").frame));
-    auto waiter = std::make_shared<ReplyWaiter>();
-    connection->startReceiving(waiter);
-    connection->detachWaiter();
-    waiter.reset();  // the caller gave up and released its waiter
-    EXPECT_TRUE(log_.waitFor(L"TcpAgent OnReceive GetConnectionExtra exception, dwConnID=7"));
-    connection->close();
-  }
-  guard.reset();
-  worker.join();
-  EXPECT_THAT(log_.texts(),
-              ElementsAre(L"TcpAgent OnReceive GetConnectionExtra exception, dwConnID=7"));
 }
 
 }  // namespace
