@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/text.h"
 #include "platform/program.h"
 #include "platform/registry.h"
 
@@ -18,7 +19,7 @@ class TempRegistry {
     path_ = std::filesystem::temp_directory_path() /
             ("tolvane-lsclient-registry-" + std::to_string(counter()++) + "-" +
              std::to_string(platform::processId()) + ".json");
-    platform::setEnvironmentVariable("TOLVANE_REGISTRY", path_.string());
+    platform::setEnvironmentVariable("TOLVANE_REGISTRY", pathToUtf8(path_));
     save();
   }
   ~TempRegistry() {
