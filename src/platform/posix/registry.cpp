@@ -1,71 +1,26 @@
 #include "platform/registry.h"
 
-#include <fstream>
-#include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
-#include "common/atomic_file.h"
-#include "common/log.h"
-#include "common/text.h"
 #include "platform/program.h"
+#include "platform/registry_file.h"
 
-// The registry of this machine is a JSON file: one object whose members are
-// key paths, each an object from value name to string value.
+// The registry of this machine is a JSON file (see registry_file.h).
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxValueBytes = 256;
-
-// Readers and the writer of this process take turns; the file itself is only
-// ever replaced whole, so other processes never see half of it.
-std::mutex g_mutex;
-
 std::filesystem::path storePath() {
-  std::string configured = environmentVariable("TOLVANE_REGISTRY");
-  return configured.empty() ? programFolder() / "registry.json" : std::filesystem::path(configured);
-}
-
-// The store, or nothing when it is missing or unreadable; a store that exists
-// but is not a JSON object is reported once per read.
-std::optional<nlohmann::json> loadStore(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream content;
-  content << in.rdbuf();
-  nlohmann::json store = nlohmann::json::parse(content.str(), nullptr, false);
-  if (store.is_discarded() || !store.is_object()) {
-    writeLog(kLogError, L"注册表文件[%s]不是有效的JSON，按空值读取", pathToWide(path));
-    return std::nullopt;
-  }
-  return store;
+  std::filesystem::path configured = configuredRegistryFile();
+  return configured.empty() ? programFolder() / "registry.json" : configured;
 }
 
 }  // namespace
 
 std::string readRegistryValue(const std::string& key, const std::string& name) {
-  std::lock_guard lock(g_mutex);
-  std::optional<nlohmann::json> store = loadStore(storePath());
-  if (!store) return {};
-  auto k = store->find(key);
-  if (k == store->end() || !k->is_object()) return {};
-  auto v = k->find(name);
-  if (v == k->end() || !v->is_string()) return {};
-  const std::string& value = v->get_ref<const std::string&>();
-  return value.size() >= kMaxValueBytes ? std::string() : value;
+  return readRegistryFile(storePath(), key, name);
 }
 
 bool writeRegistryValue(const std::string& key, const std::string& name, const std::string& value) {
-  std::lock_guard lock(g_mutex);
-  std::filesystem::path path = storePath();
-  std::optional<nlohmann::json> store = loadStore(path);
-  if (!store) return false;
-  auto k = store->find(key);
-  if (k == store->end() || !k->is_object()) return false;
-  (*k)[name] = value;
-  return writeFileAtomically(
-      path, store->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  return writeRegistryFile(storePath(), key, name, value);
 }
 
 }  // namespace platform
