@@ -90,7 +90,9 @@ bool Inbox::waitFor(std::int64_t lParam, std::uint64_t seen, std::chrono::millis
   return changed_.wait_for(lock, timeout, [&] { return counts_[lParam] > seen; });
 }
 
-void Commands::print(const std::string& text) { say(out_, text); }
+void Commands::print(const std::string& text) {
+  say(out_, text);
+}
 
 bool Commands::runAll(std::istream& in) {
   std::string line;
@@ -110,7 +112,8 @@ bool Commands::run(const std::string& line) {
   } else if (verb == "help") {
     help();
   } else if (verb == "send" && words.size() >= 3 && toInt(words[1], number)) {
-    send(static_cast<int>(number), words[2], std::vector<std::string>(words.begin() + 3, words.end()));
+    send(static_cast<int>(number), words[2],
+         std::vector<std::string>(words.begin() + 3, words.end()));
   } else if (verb == "kj" && words.size() >= 2 && toInt(words[1], number)) {
     send(static_cast<int>(number), "KJ   " + machineField(words.size() >= 3 ? words[2] : "1"), {});
   } else if (verb == "echo" && words.size() == 1) {

@@ -1,10 +1,9 @@
 #include "request_writer.h"
 
-#include "commands.h"
-
 #include <fstream>
 #include <system_error>
 
+#include "commands.h"
 #include "common/text.h"
 
 namespace station {
@@ -19,8 +18,7 @@ bool writeRequestFile(const std::filesystem::path& folder, int station, const st
                       const std::vector<std::string>& lines) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  std::ofstream out(folder / cat("T", station, ".TXT"),
-                    std::ios::binary | std::ios::trunc);
+  std::ofstream out(folder / cat("T", station, ".TXT"), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   const std::string bytes = requestBytes(header, lines);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -1,11 +1,10 @@
 #include "screen.h"
 
-#include "commands.h"
-
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "commands.h"
 #include "common/text.h"
 
 namespace station {
@@ -38,11 +37,10 @@ struct Table {
 };
 
 const Table kTables[] = {
-    {"酒店名称.TXT", 20, 0},       {"基站.TXT", 0, 64},
-    {"点菜机.TXT", 0, 5},          {"包房名称表.TXT", 0, 14},
-    {"菜品类别表.TXT", 0, 12},     {"客户要求表.TXT", 19, 0},
-    {"菜品表.TXT", 100, 0},        {"菜品套餐表.TXT", 0, 22},
-    {"菜品套餐内容表.TXT", 32, 0}, {"退菜理由表.TXT", 0, 22},
+    {"酒店名称.TXT", 20, 0},   {"基站.TXT", 0, 64},       {"点菜机.TXT", 0, 5},
+    {"包房名称表.TXT", 0, 14}, {"菜品类别表.TXT", 0, 12}, {"客户要求表.TXT", 19, 0},
+    {"菜品表.TXT", 100, 0},    {"菜品套餐表.TXT", 0, 22}, {"菜品套餐内容表.TXT", 32, 0},
+    {"退菜理由表.TXT", 0, 22},
 };
 
 }  // namespace
@@ -88,7 +86,8 @@ std::vector<std::string> checkBaseDataTables(const std::filesystem::path& folder
         problem = cat(" bad row ", i + 1, " (", length, " bytes)");
       }
     }
-    report.push_back(cat(table.name, " ", lines->size(), " rows", problem.empty() ? " ok" : problem));
+    report.push_back(
+        cat(table.name, " ", lines->size(), " rows", problem.empty() ? " ok" : problem));
   }
   return report;
 }

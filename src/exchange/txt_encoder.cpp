@@ -58,8 +58,11 @@ std::string TxtEncoder::encodeAmount(double amount) const {
   char buffer[64];
   int n = std::snprintf(buffer, sizeof buffer, "%.2f", amount);
   if (n < 0) n = 0;
-  return encode(std::string_view(buffer, static_cast<std::size_t>(n) < sizeof buffer ? n : sizeof buffer - 1), 9,
-                PadSpaceLeft);
+  return encode(
+      std::string_view(buffer, static_cast<std::size_t>(n) < sizeof buffer ? n : sizeof buffer - 1),
+      9, PadSpaceLeft);
 }
 
-std::string TxtEncoder::encodeFlag(bool flag) const { return flag ? "1" : "0"; }
+std::string TxtEncoder::encodeFlag(bool flag) const {
+  return flag ? "1" : "0";
+}

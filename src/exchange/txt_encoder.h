@@ -7,12 +7,12 @@
 
 // Flags of the encoder; they combine.
 enum TxtEncodeFlags : unsigned {
-  PadZeroLeft = 1,     // shorter than the width: '0' in front
-  PadSpaceLeft = 2,    // shorter than the width: blanks in front
-  PadSpaceRight = 4,   // shorter than the width: blanks after
-  UpperCase = 8,       // a-z become A-Z
-  ToAnsi = 16,         // UTF-8 to the ANSI code page
-  CarryWidth = 32,     // multi-line pieces only: the unused width goes to the next piece
+  PadZeroLeft = 1,    // shorter than the width: '0' in front
+  PadSpaceLeft = 2,   // shorter than the width: blanks in front
+  PadSpaceRight = 4,  // shorter than the width: blanks after
+  UpperCase = 8,      // a-z become A-Z
+  ToAnsi = 16,        // UTF-8 to the ANSI code page
+  CarryWidth = 32,    // multi-line pieces only: the unused width goes to the next piece
 };
 
 // Fits texts to the fixed byte widths of the TXT files.

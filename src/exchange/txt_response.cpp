@@ -39,7 +39,8 @@ void TxtResponse::addLine(const std::string& text) {
   lines_.push_back(std::make_shared<TxtResponseSignleLine>(text));
 }
 
-void TxtResponse::addMultiLine(std::vector<std::shared_ptr<TxtResponseMultiLineSubContent>> pieces) {
+void TxtResponse::addMultiLine(
+    std::vector<std::shared_ptr<TxtResponseMultiLineSubContent>> pieces) {
   if (pieces.empty()) return;
   lines_.push_back(std::make_shared<TxtResponseMultiLine>(std::move(pieces)));
 }
@@ -47,7 +48,8 @@ void TxtResponse::addMultiLine(std::vector<std::shared_ptr<TxtResponseMultiLineS
 void TxtResponse::addMultiLine(const std::vector<TxtResponseMultiLineSubContent>& pieces) {
   std::vector<std::shared_ptr<TxtResponseMultiLineSubContent>> shared;
   shared.reserve(pieces.size());
-  for (const auto& piece : pieces) shared.push_back(std::make_shared<TxtResponseMultiLineSubContent>(piece));
+  for (const auto& piece : pieces)
+    shared.push_back(std::make_shared<TxtResponseMultiLineSubContent>(piece));
   addMultiLine(std::move(shared));
 }
 
@@ -73,7 +75,8 @@ bool TxtResponse::commit() {
   if (saved) {
     writeLog(kLogSuccess, L"写入基站[%d]反馈文件成功，文件[%s]", station_, file_name_);
   } else {
-    writeLog(kLogError, L"写入基站[%d]反馈文件失败，文件[%s]可能被占用打开失败", station_, file_name_);
+    writeLog(kLogError, L"写入基站[%d]反馈文件失败，文件[%s]可能被占用打开失败", station_,
+             file_name_);
   }
   return saved;
 }

@@ -90,13 +90,20 @@ void CTolvaneDlg::onAgentNotify(std::int64_t lParam) {
 
 void CTolvaneDlg::onCommand(int id) {
   switch (id) {
-    case kCmdStartStationSoftware: return startStationSoftware();
-    case kCmdOpenDownloadWindow: return openDownloadWindow();
-    case kCmdOpenDataFolder: return openDataFolder();
-    case kCmdClearLog: return clearLogList();
-    case kCmdCancel: return onCancel();
-    case kCmdSyncBaseData: return syncBaseData();
-    default: return;
+    case kCmdStartStationSoftware:
+      return startStationSoftware();
+    case kCmdOpenDownloadWindow:
+      return openDownloadWindow();
+    case kCmdOpenDataFolder:
+      return openDataFolder();
+    case kCmdClearLog:
+      return clearLogList();
+    case kCmdCancel:
+      return onCancel();
+    case kCmdSyncBaseData:
+      return syncBaseData();
+    default:
+      return;
   }
 }
 
@@ -135,7 +142,9 @@ void CTolvaneDlg::openDataFolder() {
   }
 }
 
-void CTolvaneDlg::clearLogList() { log_entries_.clear(); }
+void CTolvaneDlg::clearLogList() {
+  log_entries_.clear();
+}
 
 // The cancel result of this modeless dialog only hides it, and it is never
 // shown: nothing happens, the proxy keeps serving.

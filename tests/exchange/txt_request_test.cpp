@@ -12,7 +12,9 @@ struct SplitCase {
   std::vector<std::string> data;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.content); }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.content);
+}
 
 class Splitting : public TxtFolderTest, public ::testing::WithParamInterface<SplitCase> {};
 
@@ -27,12 +29,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Splitting,
     ::testing::Values(
         SplitCase{"KT   005\r\nA\r\n\r\nB", "KT   005", {"A", "", "B"}},
-        SplitCase{"KT   005\r\nA\r\n", "KT   005", {"A"}},           // final LF: no empty line
-        SplitCase{"KT   005\nA\nB\n", "KT   005", {"A", "B"}},       // plain LF
-        SplitCase{"KT   005\r\n\r\n", "KT   005", {""}},             // one empty data line
-        SplitCase{"KT   005", "KT   005", {}},                       // no line end at all
-        SplitCase{"", "", {}},                                       // empty file
-        SplitCase{"A\rB\r\nC\r", "A\rB", {"C\r"}},                   // a lone CR stays
+        SplitCase{"KT   005\r\nA\r\n", "KT   005", {"A"}},      // final LF: no empty line
+        SplitCase{"KT   005\nA\nB\n", "KT   005", {"A", "B"}},  // plain LF
+        SplitCase{"KT   005\r\n\r\n", "KT   005", {""}},        // one empty data line
+        SplitCase{"KT   005", "KT   005", {}},                  // no line end at all
+        SplitCase{"", "", {}},                                  // empty file
+        SplitCase{"A\rB\r\nC\r", "A\rB", {"C\r"}},              // a lone CR stays
         SplitCase{std::string("DC\0\0 001\r\nx", 11), std::string("DC\0\0 001", 8), {"x"}}));
 
 struct ClassifyCase {
@@ -42,7 +44,9 @@ struct ClassifyCase {
   std::string machine;
 };
 
-void PrintTo(const ClassifyCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.header); }
+void PrintTo(const ClassifyCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.header);
+}
 
 class Classification : public TxtFolderTest, public ::testing::WithParamInterface<ClassifyCase> {};
 
@@ -57,14 +61,14 @@ TEST_P(Classification, GivesTypeCodeAndMachine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Classification,
     ::testing::Values(ClassifyCase{"DC   001", 10, "DC  ", "001"},
-                      ClassifyCase{"DC  01", 0, "", ""},            // 6 bytes: too short
-                      ClassifyCase{"DC   01", 0, "", ""},           // 7 bytes: too short
+                      ClassifyCase{"DC  01", 0, "", ""},   // 6 bytes: too short
+                      ClassifyCase{"DC   01", 0, "", ""},  // 7 bytes: too short
                       ClassifyCase{"", 0, "", ""},
-                      ClassifyCase{"DL  |007", 2, "DL  ", "007"},   // byte 4 is not looked at
+                      ClassifyCase{"DL  |007", 2, "DL  ", "007"},  // byte 4 is not looked at
                       ClassifyCase{"DL   007 and more", 2, "DL  ", "007"},
                       ClassifyCase{"DX   001", 31, "DX  ", "001"},
                       ClassifyCase{"ABCD 001", 0, "ABCD", "001"},
-                      ClassifyCase{"dl   001", 0, "dl  ", "001"},   // case-sensitive
+                      ClassifyCase{"dl   001", 0, "dl  ", "001"},  // case-sensitive
                       ClassifyCase{"DL   0A1", 2, "DL  ", "0A1"},
                       ClassifyCase{"DL\t  001", 0, "DL\t ", "001"},  // padding must be blanks
                       ClassifyCase{"LSC  001", 11, "LSC ", "001"},
@@ -110,7 +114,8 @@ TEST_F(TxtFolderTest, ReadsTheStationsFileAndLogsItsPath) {
   EXPECT_EQ(request.type(), TxtRequestDC);
   ASSERT_EQ(request.dataLines().size(), 1u);
   EXPECT_EQ(extractField(request.dataLines()[0], 7, 4, FieldToUtf8), "大厅");
-  EXPECT_TRUE(log_.has(kLogSuccess, "打开基站[3]请求文件成功，路径[" + pathToUtf8(folder_ / "T3.TXT") + "]"));
+  EXPECT_TRUE(log_.has(kLogSuccess,
+                       "打开基站[3]请求文件成功，路径[" + pathToUtf8(folder_ / "T3.TXT") + "]"));
   EXPECT_EQ(readFile("T3.TXT"), "DC   001\r\n" + gbk("0012   大厅") + "\r\n");  // left as it was
 }
 
@@ -119,7 +124,8 @@ TEST_F(TxtFolderTest, AMissingFileIsTypeZeroAndLogged) {
   EXPECT_EQ(request.type(), TxtRequestUnknown);
   EXPECT_EQ(request.typeCode(), "");
   EXPECT_EQ(request.machineNumber(), "");
-  EXPECT_TRUE(log_.has(kLogError, "打开基站[6]请求文件失败，路径[" + pathToUtf8(folder_ / "T6.TXT") + "]"));
+  EXPECT_TRUE(
+      log_.has(kLogError, "打开基站[6]请求文件失败，路径[" + pathToUtf8(folder_ / "T6.TXT") + "]"));
 }
 
 TEST_F(TxtFolderTest, AFileThatCannotBeReadIsTypeZero) {

@@ -12,7 +12,9 @@ struct HeaderCase {
   std::string typeCode, machine, expected;
 };
 
-void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.expected; }
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.expected;
+}
 
 class ResponseHeader : public TxtFolderTest, public ::testing::WithParamInterface<HeaderCase> {};
 

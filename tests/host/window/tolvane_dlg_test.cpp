@@ -256,7 +256,8 @@ TEST_F(MainWindow, NotificationsQueueAndAreHandledInOrder) {
   FakeStation station;
   CTolvaneDlg& dialog = createWithAgent(station);
   for (int n = 1; n <= 8; ++n) writeFile("T" + std::to_string(n) + ".TXT", "DX   001\r\n");
-  for (int n = 1; n <= 8; ++n) platform::postMessage(dialog.handle(), platform::WM_AGENT_NOTIFY, 0, n);
+  for (int n = 1; n <= 8; ++n)
+    platform::postMessage(dialog.handle(), platform::WM_AGENT_NOTIFY, 0, n);
   auto seen = std::vector<WindowMessage>();
   ASSERT_TRUE(pumpUntil([&] {
     seen = station.collect(8, 1ms);
@@ -300,8 +301,7 @@ TEST_F(MainWindow, DestructionClosesALearntStationWindowAndEndsTheLoop) {
   FakeStation station;
   CTolvaneDlg& dialog = createWithAgent(station);
   platform::postMessage(dialog.handle(), CTolvaneDlg::kMsgDestroyWindow, 0, 0);
-  bool ended = false;
-  ASSERT_TRUE(waitUntil([&] { return ended = dialog.pumpMessages(); }));
+  ASSERT_TRUE(waitUntil([&] { return dialog.pumpMessages(); }));
   EXPECT_TRUE(dialog.destroyed());
   EXPECT_EQ(dialog.agentWindow(), 0);
   auto seen = station.collect(1);
@@ -309,12 +309,12 @@ TEST_F(MainWindow, DestructionClosesALearntStationWindowAndEndsTheLoop) {
   EXPECT_EQ(seen[0].message, platform::WM_CLOSE);
 }
 
-TEST_F(MainWindow, DestructionWithoutAStationWindowPostsNothing) {
+TEST_F(MainWindow, DestructionWithoutAStationWindowStillEndsTheLoop) {
   setRegistry("", "");
   CTolvaneDlg& dialog = create();
   dialog.destroyWindow();
   EXPECT_TRUE(dialog.destroyed());
-  EXPECT_TRUE(pumpUntil([&] { return dialog.pumpMessages(); }, 2s) || dialog.destroyed());
+  EXPECT_TRUE(waitUntil([&] { return dialog.pumpMessages(); }));
 }
 
 TEST_F(MainWindow, CloseAndExitOnlyHide) {
