@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "platform/message_window.h"
 
 extern char** environ;
 
@@ -54,7 +55,14 @@ class ProxyRun : public ::testing::Test {
     if (out_ >= 0) ::close(out_);
   }
 
-  void startProxy() {
+  void startProxy() { start(run_ / "tolvane", {}); }
+
+  // station-sim on its own, with the test's window as the proxy.
+  void startStation(platform::WindowHandle proxy) {
+    start(run_ / "WX.exe", {std::to_string(proxy)});
+  }
+
+  void start(const fs::path& program_path, const std::vector<std::string>& arguments) {
     int in[2], out[2];
     ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -74,9 +82,14 @@ class ProxyRun : public ::testing::Test {
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string program = (run_ / "tolvane").string();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&proxy_, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    const std::string program = program_path.string();
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&proxy_, program.c_str(), &actions, nullptr, argv.data(), envp.data()),
+              0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -244,6 +257,46 @@ TEST_F(ProxyRun, WithoutEnableWXNothingIsStartedAndSigintEndsTheProxy) {
   const std::string log = logText();
   EXPECT_EQ(log.find("启动WX.exe程序"), std::string::npos);
   EXPECT_NE(log.find("SESSION FINISH"), std::string::npos);
+}
+
+TEST_F(ProxyRun, StationSimAnnouncesOpensItsDownloadWindowAndEndsOnClose) {
+  auto proxy = platform::MessageWindow::create();
+  ASSERT_TRUE(proxy);
+  startStation(proxy->handle());
+  std::string hello = nextLine();
+  ASSERT_EQ(hello.rfind("station-sim: window ", 0), 0u) << hello;
+  const platform::WindowHandle station = std::stoll(hello.substr(20));
+
+  // Its first message is its window handle.
+  platform::WindowMessage first;
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  bool got = false;
+  while (!got && std::chrono::steady_clock::now() < deadline) {
+    proxy->pump([&](const platform::WindowMessage& m) -> std::int64_t {
+      if (!got) first = m, got = true;
+      return 0;
+    });
+    if (!got) ::usleep(2000);
+  }
+  ASSERT_TRUE(got);
+  EXPECT_EQ(first.message, platform::WM_AGENT_NOTIFY);
+  EXPECT_EQ(first.lParam, station);
+
+  // 12, sent: the download window checks the ten tables before answering.
+  std::ofstream(run_ / "TXT" / "点菜机.TXT", std::ios::binary) << "001 1\r\n002 2\r\n";
+  ASSERT_TRUE(platform::sendMessage(station, platform::WM_AGENT_NOTIFY, 0, 12));
+  std::vector<std::string> lines;
+  for (int i = 0; i < 11; ++i) lines.push_back(nextLine());
+  EXPECT_EQ(lines[0], "download-window open");
+  EXPECT_TRUE(contains(lines, "download-window: 点菜机.TXT 2 rows ok"));
+  EXPECT_TRUE(contains(lines, "download-window: 菜品表.TXT missing"));
+
+  ASSERT_TRUE(platform::postMessage(station, platform::WM_CLOSE, 0, 0));
+  EXPECT_EQ(nextLine(), "closed");
+  int status = 0;
+  ASSERT_EQ(::waitpid(proxy_, &status, 0), proxy_);
+  proxy_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
