@@ -1,15 +1,29 @@
 #include "operations/request_processor.h"
 
+RequestProcessor::RequestProcessor() : RequestProcessor(Options{}) {}
+
+RequestProcessor::RequestProcessor(Options options)
+    : options_(std::move(options)),
+      cache_(options_.cacheFile.empty() ? CatalogueCache() : CatalogueCache(options_.cacheFile)) {}
+
+RequestProcessor::~RequestProcessor() {
+  stop();
+}
+
 bool RequestProcessor::start() {
   std::lock_guard guard(mutex_);
-  // Seam: the local-server client (LocalServerTcpAgent) is created and
-  // started here once it lands. Nothing to start yet.
-  return true;
+  if (!agent_) {
+    agent_ = options_.agent ? std::make_unique<LocalServerTcpAgent>(*options_.agent)
+                            : std::make_unique<LocalServerTcpAgent>();
+  }
+  return agent_->start();
 }
 
 void RequestProcessor::stop() {
   std::lock_guard guard(mutex_);
-  // Seam: the local-server client is stopped and deleted here once it lands.
+  if (!agent_) return;
+  agent_->stop();
+  agent_.reset();
 }
 
 bool RequestProcessor::process(int station) {

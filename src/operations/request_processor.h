@@ -1,17 +1,23 @@
 #ifndef TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
 #define TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
 
+#include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 
+#include "basedata/catalogue_cache.h"
 #include "exchange/txt_request.h"
 #include "exchange/txt_response.h"
+#include "lsclient/local_server_tcp_agent.h"
 
 // The refusal every request type gets that the proxy does not carry out.
 inline constexpr const char* kRefusalText = "不支持，请POS端操作";
 
 // Owner of the request cycle: reads a station's request, sends it to the
-// handler of its type and writes the response. It will own the local-server
-// client, the catalogue cache and the sign-in table as their issues land.
+// handler of its type and writes the response. It owns the local-server
+// client (from start to stop) and the catalogue cache (loaded at
+// construction).
 //
 // One lock serialises every use of its state: process holds it from the read
 // of the request to the write of the response, and other paths (simulated
@@ -19,15 +25,28 @@ inline constexpr const char* kRefusalText = "不支持，请POS端操作";
 // recursive, so a caller holding it may call process.
 class RequestProcessor {
  public:
-  RequestProcessor() = default;
+  struct Options {
+    // The local-server client's options; nothing: from the proxy's settings.
+    std::optional<LocalServerTcpAgent::Options> agent;
+    // The cache file; empty: config/config.json beside the program.
+    std::filesystem::path cacheFile;
+  };
+
+  RequestProcessor();
+  explicit RequestProcessor(Options options);
   RequestProcessor(const RequestProcessor&) = delete;
   RequestProcessor& operator=(const RequestProcessor&) = delete;
-  ~RequestProcessor() = default;
+  ~RequestProcessor();
 
   // Creates and starts the local-server client. True when it started.
   bool start();
-  // Stops and deletes the local-server client.
+  // Stops and deletes the local-server client; waits for a request or export
+  // under way.
   void stop();
+
+  // The local-server client between start and stop, else null. Use under lock().
+  LocalServerTcpAgent* agent() { return agent_.get(); }
+  CatalogueCache& cache() { return cache_; }
 
   // One request cycle for station 1..9: true for KJ and whenever the
   // response file was written, false when it could not be written.
@@ -72,6 +91,9 @@ class RequestProcessor {
   void refuse(TxtResponse& response);
 
   std::recursive_mutex mutex_;
+  Options options_;
+  std::unique_ptr<LocalServerTcpAgent> agent_;
+  CatalogueCache cache_;
 };
 
 #endif  // TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
