@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "basedata/catalogue_cache.h"
+#include "basedata/export/update_base_data.h"
 #include "exchange/txt_request.h"
 #include "exchange/txt_response.h"
 #include "lsclient/local_server_tcp_agent.h"
@@ -43,6 +44,12 @@ class RequestProcessor {
   // Stops and deletes the local-server client; waits for a request or export
   // under way.
   void stop();
+
+  // The base-data export of the control service ("/updateBaseData") and of
+  // the main window's button; both run under the lock, so no request ever
+  // sees a half-filled cache and two exports never interleave.
+  void updateBaseData(const UpdateBaseDataRequest& request, UpdateBaseDataResponse& response);
+  void syncBaseData();
 
   // The local-server client between start and stop, else null. Use under lock().
   LocalServerTcpAgent* agent() { return agent_.get(); }
