@@ -9,19 +9,6 @@
 
 #include "platform/program.h"
 
-#ifdef _WIN32
-// The registry is the system's own here: the installation's keys are removed
-// around each test, and a store given in the JSON form is written into it.
-void clearInstallationKeys();
-void writeRegistryStore(const std::string& json);
-
-class RegistryFile : public ::testing::Test {
- protected:
-  void SetUp() override { clearInstallationKeys(); }
-  void TearDown() override { clearInstallationKeys(); }
-  void writeStore(const std::string& json) { writeRegistryStore(json); }
-};
-#else
 // Points the registry at a file of the test's own for the test's duration.
 class RegistryFile : public ::testing::Test {
  protected:
@@ -46,6 +33,5 @@ class RegistryFile : public ::testing::Test {
  private:
   std::filesystem::path path_;
 };
-#endif
 
 #endif  // TOLVANE_TESTS_PLATFORM_REGISTRY_FIXTURE_H_

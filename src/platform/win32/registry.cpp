@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "platform/registry_file.h"
 
 // The installation is a 32-bit one, so its values live in the 32-bit view of
 // HKEY_LOCAL_MACHINE. The ANSI entry points hand over the values in the
-// system's code page; inside the program they are UTF-8.
+// system's code page; inside the program they are UTF-8. A file named by
+// TOLVANE_REGISTRY takes the system registry's place (see registry_file.h).
 
 namespace platform {
 namespace {
@@ -38,6 +40,8 @@ class Key {
 }  // namespace
 
 std::string readRegistryValue(const std::string& key, const std::string& name) {
+  std::filesystem::path file = configuredRegistryFile();
+  if (!file.empty()) return readRegistryFile(file, key, name);
   Key k(key, KEY_READ);
   if (!k.get()) return {};
   // Whatever the value's type, its bytes up to the first zero are the text; a
@@ -54,6 +58,8 @@ std::string readRegistryValue(const std::string& key, const std::string& name) {
 }
 
 bool writeRegistryValue(const std::string& key, const std::string& name, const std::string& value) {
+  std::filesystem::path file = configuredRegistryFile();
+  if (!file.empty()) return writeRegistryFile(file, key, name, value);
   Key k(key, KEY_SET_VALUE);
   if (!k.get()) return false;
   std::string ansi = utf8ToAnsi(value);
