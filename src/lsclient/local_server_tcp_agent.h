@@ -7,12 +7,35 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/json_fields.h"
 #include "common/log.h"
 #include "lsclient/envelope.h"
 #include "lsclient/messages/login.h"
 #include "lsclient/sealing.h"
+
+// The records of each family of messages; include the family's header from
+// lsclient/messages/ to fill or read them.
+struct AuthRequestDTO;
+struct TableListDataDTO;
+struct CookbookContentListDTO;
+struct CookingMethodStockGroupListDTO;
+struct DishPageDTO;
+struct LSTcpReasonConfigResponseDTO;
+struct DishStockListDTO;
+struct LSTcpModifyOrderNoteRequestDTO;
+struct LSTcpPrintPreCheckoutReceiptRequestDTO;
+struct LSTcpBatchReturnGoodsRequest;
+struct CartBaseRequest;
+struct CartQueryDataDTO;
+struct LSTcpTableOpenRequestDTO;
+struct LSTcpSwitchTableRequestDTO;
+struct LSTcpMergeRemovePromoRequestDTO;
+struct LSTcpDinnerAddItemAndOrderRequestDTO;
+struct AddItemRequest;
+struct LSTcpDinnerOrderRequest;
 
 // The client of the point-of-sale local server: one framed request and
 // answer per connection, JSON envelopes, and the endpoint (device identity
@@ -85,9 +108,77 @@ class LocalServerTcpAgent {
   bool login(const std::string& account, const std::string& password,
              LSTcpResponse<LoginData>& response);
 
+  // One operation per action. Each sends `token` (the signed-in user's) in
+  // the header and returns what `request` returns: true when an answer
+  // arrived and parsed, whatever its `success`. Operations that take a whole
+  // body send a copy of it, base members included.
+
+  // Account (lsclient/messages/auth.h).
+  bool logout(const std::string& token, LSTcpResponse<bool>& response);
+  // True only when the answer arrived with "success" and "hasVerify" both
+  // true: anything less refuses the permissions.
+  bool batchVerifyAuth(const LoginData& user, const std::vector<AuthRequestDTO>& authRequests);
+
+  // Catalogue (lsclient/messages/table_list.h, catalogue.h). Dish pages
+  // count from 1; paging on until "completed" is the caller's part.
+  bool queryTableList(const std::string& token, LSTcpResponse<TableListDataDTO>& response);
+  bool queryCookbookContent(const std::string& token,
+                            LSTcpResponse<CookbookContentListDTO>& response);
+  bool queryCookingMethods(const std::string& token,
+                           LSTcpResponse<CookingMethodStockGroupListDTO>& response);
+  bool queryDishPage(const std::string& token, int pageIndex, int pageSize,
+                     LSTcpResponse<DishPageDTO>& response);
+  bool queryReasons(const std::string& token, const std::string& reasonType,
+                    LSTcpResponse<std::vector<LSTcpReasonConfigResponseDTO>>& response);
+
+  // Placed orders (lsclient/messages/stock.h, order_follow_up.h,
+  // return_goods.h, cart_query.h). batchReturnGoods sends the return grant.
+  bool queryDishStock(const std::string& token, LSTcpResponse<DishStockListDTO>& response);
+  bool modifyOrderNote(const std::string& token, const LSTcpModifyOrderNoteRequestDTO& body,
+                       LSTcpResponseStatus& response);
+  bool printPreCheckoutReceipt(const std::string& token,
+                               const LSTcpPrintPreCheckoutReceiptRequestDTO& body,
+                               LSTcpResponseStatus& response);
+  bool urgeDish(const std::string& token, const std::string& orderId,
+                const std::vector<std::string>& orderItemIds, LSTcpResponseStatus& response);
+  bool finishDish(const std::string& token, const std::string& orderId,
+                  const std::vector<std::string>& orderItemIds, LSTcpResponseStatus& response);
+  bool batchReturnGoods(const std::string& token, const LSTcpBatchReturnGoodsRequest& body,
+                        LSTcpResponseStatus& response);
+  bool queryCart(const std::string& token, const CartBaseRequest& body,
+                 LSTcpResponse<CartQueryDataDTO>& response);
+
+  // Tables and carts (lsclient/messages/table_orders.h, cart_item.h,
+  // cart_order.h). dinnerOrder sends the order-creation grant.
+  bool openTable(const std::string& token, const LSTcpTableOpenRequestDTO& body,
+                 LSTcpResponseStatus& response);
+  bool switchTable(const std::string& token, const LSTcpSwitchTableRequestDTO& body,
+                   LSTcpResponseStatus& response);
+  bool mergeRemovePromo(const std::string& token, const LSTcpMergeRemovePromoRequestDTO& body,
+                        LSTcpResponseStatus& response);
+  bool dinnerAddItemAndOrder(const std::string& token,
+                             const LSTcpDinnerAddItemAndOrderRequestDTO& body,
+                             LSTcpResponseStatus& response);
+  bool addItem(const std::string& token, const AddItemRequest& body, LSTcpResponseStatus& response);
+  bool dinnerOrder(const std::string& token, const LSTcpDinnerOrderRequest& body,
+                   LSTcpResponseStatus& response);
+
   const Options& options() const { return options_; }
 
  private:
+  // A fresh envelope of `action` around `body`, sent with the token and
+  // grant.
+  template <class Body, class Response>
+  bool send(const char* action, const std::string& token, Body body, Response& response,
+            const char* authInfo = "") {
+    LSTcpRequest<Body> envelope;
+    envelope.action = action;
+    envelope.header.token = token;
+    envelope.header.authInfo = authInfo;
+    envelope.body = std::move(body);
+    return request(envelope, response);
+  }
+
   struct Endpoint {
     std::string deviceId;
     std::string masterAddress;
