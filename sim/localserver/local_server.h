@@ -5,6 +5,7 @@
 #include <string>
 
 #include "faults.h"
+#include "floor.h"
 #include "frame_server.h"
 #include "lsclient/sealing.h"
 #include "router.h"
@@ -40,10 +41,17 @@ class LocalServer {
     std::lock_guard lock(shopMutex_);
     return f(shop_);
   }
+  // The shop with its live orders, under the same lock.
+  template <class F>
+  auto withFloor(F&& f) {
+    std::lock_guard lock(shopMutex_);
+    return f(shop_, floor_);
+  }
 
  private:
   std::mutex shopMutex_;
   Shop shop_;
+  Floor floor_;  // after shop_, from which it is seeded
   const SealingTexts sealing_;
   Sessions sessions_;
   FaultTable faults_;

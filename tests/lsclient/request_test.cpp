@@ -24,20 +24,6 @@ class RequestTest : public SimTest {
     actAsMaster();
   }
 
-  // The request text of the one success line in the log.
-  nlohmann::json loggedRequest() const {
-    for (const LogCapture::Line& line : log_.lines()) {
-      std::string text = wideToUtf8(line.text);
-      std::size_t begin = text.find("request=[");
-      std::size_t end = text.find("]\n  response=[");
-      if (line.level == kLogSuccess && begin != std::string::npos && end != std::string::npos) {
-        return nlohmann::json::parse(text.substr(begin + 9, end - begin - 9));
-      }
-    }
-    ADD_FAILURE() << "no success line";
-    return {};
-  }
-
   bool logout(const std::string& token, LSTcpResponseStatus& status) {
     LSTcpRequest<LSTcpRequestBase> envelope;
     envelope.action = ls_action::kLogout;

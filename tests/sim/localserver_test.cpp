@@ -17,8 +17,37 @@ TEST_F(LocalServerTest, SampleShopHoldsTheBuiltInAccountAndHandheldTables) {
   ASSERT_NE(builtIn, nullptr);
   EXPECT_EQ(builtIn->password, "583917");
   ASSERT_FALSE(shop.tables.empty());
+  int handheldTables = 0;
   for (const ShopTable& table : shop.tables) {
-    EXPECT_TRUE(table.customCode.empty() || table.customCode.size() == 4) << table.tableId;
+    EXPECT_NE(shop.findArea(table.areaId), nullptr) << table.tableId;
+    if (table.customCode.size() == 4 &&
+        table.customCode.find_first_not_of("0123456789") == std::string::npos) {
+      ++handheldTables;
+    }
+  }
+  EXPECT_GE(handheldTables, 4);
+}
+
+// Every child of a set meal, every seeded order line and every stock entry
+// names a specification the shop sells, so the stand-in never answers
+// dangling identifiers.
+TEST_F(LocalServerTest, SampleShopReferencesResolve) {
+  Shop shop = sampleShop();
+  for (const DishInfoDTO& dish : shop.dishes) {
+    for (const ComboGroupDTO& group : dish.comboGroupDTOList) {
+      for (const ComboDetailDTO& child : group.comboDetailDTOList) {
+        EXPECT_NE(shop.findDishBySku(child.dishSkuId), nullptr) << dish.dishName;
+      }
+    }
+  }
+  for (const ShopOrder& order : shop.orders) {
+    EXPECT_NE(shop.findTable(order.tableId), nullptr);
+    for (const ShopOrderLine& line : order.items) {
+      EXPECT_NE(shop.findDishBySku(line.skuId), nullptr) << line.skuId;
+    }
+  }
+  for (const DishStockDTO& stock : shop.stock) {
+    EXPECT_NE(shop.findDishBySku(stock.dishSkuId), nullptr) << stock.dishSkuId;
   }
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "local_server.h"
 #include "lsclient/local_server_tcp_agent.h"
 #include "support/log_capture.h"
@@ -54,6 +56,29 @@ class SimTest : public testing::Test {
   }
 
   std::vector<std::wstring> errorLines() const { return log_.errors(); }
+
+  // The request texts of the success lines in the log (secrets masked), in
+  // order: what actually went out.
+  std::vector<nlohmann::json> loggedRequests() const {
+    std::vector<nlohmann::json> requests;
+    for (const LogCapture::Line& line : log_.lines()) {
+      std::string text = wideToUtf8(line.text);
+      std::size_t begin = text.find("request=[");
+      std::size_t end = text.find("]\n  response=[");
+      if (line.level == kLogSuccess && begin != std::string::npos && end != std::string::npos) {
+        requests.push_back(nlohmann::json::parse(text.substr(begin + 9, end - begin - 9)));
+      }
+    }
+    return requests;
+  }
+  nlohmann::json loggedRequest() const {
+    std::vector<nlohmann::json> requests = loggedRequests();
+    if (requests.empty()) {
+      ADD_FAILURE() << "no success line";
+      return {};
+    }
+    return requests.front();
+  }
 
   LogCapture log_;
   TempRegistry registry_;
