@@ -1,5 +1,8 @@
 #include "operations/request_processor.h"
 
+#include "operations/fixed_answers.h"
+#include "operations/sign_in_handler.h"
+
 RequestProcessor::RequestProcessor() : RequestProcessor(Options{}) {}
 
 RequestProcessor::RequestProcessor(Options options)
@@ -105,11 +108,12 @@ void RequestProcessor::refuse(TxtResponse& response) {
 
 // Rows whose handlers are not built yet refuse like DX; each issue that
 // builds a handler replaces its body.
-void RequestProcessor::handleSignIn(const TxtRequest&, TxtResponse& response) {
-  refuse(response);
+void RequestProcessor::handleSignIn(const TxtRequest& request, TxtResponse& response) {
+  HandlerContext context = handlerContext();
+  answerSignIn(context, request, response);
 }
 void RequestProcessor::handleChangePassword(const TxtRequest&, TxtResponse& response) {
-  refuse(response);
+  answerChangePassword(response);
 }
 void RequestProcessor::handleOpenTable(const TxtRequest&, TxtResponse& response) {
   refuse(response);
@@ -120,14 +124,14 @@ void RequestProcessor::handleSwitchTable(const TxtRequest&, TxtResponse& respons
 void RequestProcessor::handleMergeTables(const TxtRequest&, TxtResponse& response) {
   refuse(response);
 }
-void RequestProcessor::handleCancelTable(const TxtRequest&, TxtResponse& response) {
-  refuse(response);
+void RequestProcessor::handleCancelTable(const TxtRequest& request, TxtResponse& response) {
+  answerAtCashier(request, response);
 }
-void RequestProcessor::handleChangeTableHeader(const TxtRequest&, TxtResponse& response) {
-  refuse(response);
+void RequestProcessor::handleChangeTableHeader(const TxtRequest& request, TxtResponse& response) {
+  answerAtCashier(request, response);
 }
-void RequestProcessor::handleBookingArrived(const TxtRequest&, TxtResponse& response) {
-  refuse(response);
+void RequestProcessor::handleBookingArrived(const TxtRequest& request, TxtResponse& response) {
+  answerAtCashier(request, response);
 }
 void RequestProcessor::handleOrderDishes(const TxtRequest&, TxtResponse& response) {
   refuse(response);
@@ -135,8 +139,8 @@ void RequestProcessor::handleOrderDishes(const TxtRequest&, TxtResponse& respons
 void RequestProcessor::handleTemporaryDish(const TxtRequest&, TxtResponse& response) {
   refuse(response);
 }
-void RequestProcessor::handleWeightConfirmation(const TxtRequest&, TxtResponse& response) {
-  refuse(response);
+void RequestProcessor::handleWeightConfirmation(const TxtRequest& request, TxtResponse& response) {
+  answerAtCashier(request, response);
 }
 void RequestProcessor::handleSoldOutList(const TxtRequest&, TxtResponse& response) {
   refuse(response);
@@ -156,14 +160,14 @@ void RequestProcessor::handleTallyMark(const TxtRequest&, TxtResponse& response)
 void RequestProcessor::handleBillQuery(const TxtRequest&, TxtResponse& response) {
   refuse(response);
 }
-void RequestProcessor::handleUrgeTable(const TxtRequest&, TxtResponse& response) {
-  refuse(response);
+void RequestProcessor::handleUrgeTable(const TxtRequest& request, TxtResponse& response) {
+  answerAtCashier(request, response);
 }
 void RequestProcessor::handleUrgeDish(const TxtRequest&, TxtResponse& response) {
   refuse(response);
 }
-void RequestProcessor::handleUrgeCategory(const TxtRequest&, TxtResponse& response) {
-  refuse(response);
+void RequestProcessor::handleUrgeCategory(const TxtRequest& request, TxtResponse& response) {
+  answerAtCashier(request, response);
 }
 void RequestProcessor::handleFreeTableSummary(const TxtRequest&, TxtResponse& response) {
   refuse(response);

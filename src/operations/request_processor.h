@@ -11,14 +11,16 @@
 #include "exchange/txt_request.h"
 #include "exchange/txt_response.h"
 #include "lsclient/local_server_tcp_agent.h"
+#include "operations/handler_context.h"
+#include "operations/sign_in_table.h"
 
 // The refusal every request type gets that the proxy does not carry out.
 inline constexpr const char* kRefusalText = "不支持，请POS端操作";
 
 // Owner of the request cycle: reads a station's request, sends it to the
 // handler of its type and writes the response. It owns the local-server
-// client (from start to stop) and the catalogue cache (loaded at
-// construction).
+// client (from start to stop), the catalogue cache (loaded at construction)
+// and the sign-in table of the handhelds (empty at construction).
 //
 // One lock serialises every use of its state: process holds it from the read
 // of the request to the write of the response, and other paths (simulated
@@ -54,6 +56,7 @@ class RequestProcessor {
   // The local-server client between start and stop, else null. Use under lock().
   LocalServerTcpAgent* agent() { return agent_.get(); }
   CatalogueCache& cache() { return cache_; }
+  SignInTable& signIns() { return signIns_; }
 
   // One request cycle for station 1..9: true for KJ and whenever the
   // response file was written, false when it could not be written.
@@ -64,6 +67,9 @@ class RequestProcessor {
   }
 
  private:
+  // What the handlers work with, for one request.
+  HandlerContext handlerContext() { return HandlerContext{agent_.get(), cache_, signIns_}; }
+
   // Sends the request to the handler of its type (the dispatch table).
   void dispatch(const TxtRequest& request, TxtResponse& response);
 
@@ -101,6 +107,7 @@ class RequestProcessor {
   Options options_;
   std::unique_ptr<LocalServerTcpAgent> agent_;
   CatalogueCache cache_;
+  SignInTable signIns_;
 };
 
 #endif  // TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_

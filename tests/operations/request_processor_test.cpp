@@ -85,10 +85,54 @@ TEST_P(NotBuiltYet, IsRefusedWithTheRequestsHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NotBuiltYet,
-                         ::testing::Values("DL  ", "XGMM", "KT  ", "HT  ", "BT  ", "CT  ", "XGTT",
-                                           "YDDD", "DC  ", "LSC ", "ZLQR", "GQLB", "DXFD", "DYXF",
-                                           "QQJZ", "DYDC", "DJZD", "TC  ", "GT  ", "ZDCX", "ZZCC",
-                                           "CPCC", "CLCC", "KXHZ", "LBKX", "THKX", "YDHZ", "THYD"));
+                         ::testing::Values("KT  ", "HT  ", "BT  ", "DC  ", "LSC ", "GQLB", "DXFD",
+                                           "DYXF", "QQJZ", "DYDC", "DJZD", "TC  ", "GT  ", "ZDCX",
+                                           "CPCC", "KXHZ", "LBKX", "THKX", "YDHZ", "THYD"));
+
+struct FixedCase {
+  std::string header;
+  std::string line;
+  std::string answer;
+  std::string description;  // of the record parsed first; empty: none
+};
+
+void PrintTo(const FixedCase& c, std::ostream* os) {
+  *os << c.header;
+}
+
+// Types the proxy leaves to the cashier: one fixed line, after the record
+// (where the type has one) has been parsed into the log.
+class FixedAnswers : public Process, public ::testing::WithParamInterface<FixedCase> {};
+
+TEST_P(FixedAnswers, AreOneLine) {
+  const FixedCase& c = GetParam();
+  writeFile("T6.TXT", c.header + "\r\n" + c.line + "\r\n");
+  EXPECT_TRUE(processor_.process(6));
+  EXPECT_EQ(readFile("R6.TXT"), c.header + "\r\n" + gbk(c.answer) + "\r\n");
+  if (c.description.empty()) {
+    EXPECT_FALSE(log_.mentions("请求参数["));
+  } else {
+    EXPECT_TRUE(log_.has(kLogSuccess, "请求参数[" + c.description + "]"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, FixedAnswers,
+    ::testing::Values(
+        FixedCase{"XGMM 001", "1001 1234 5678", "0 暂不支持", ""},
+        FixedCase{"CT   001", "0012", "请到收银机上操作！", ""},
+        FixedCase{"XGTT 001", "0012", "请到收银机上操作！", ""},
+        FixedCase{"YDDD 001", "1 12      F000001 00000042", "请到收银机上操作！",
+                  "arrivalMethod: 1; tableNumber: 12; factoryNumber: F000001; "
+                  "flowNumber: 00000042; "},
+        FixedCase{"ZLQR 001", "12      00101 D000000007 0.75     F000001 00000042",
+                  "请到收银机上操作！",
+                  "tableOrBillNumber: 0012; dishNumber: 00101; dishFlowNumber: D000000007; "
+                  "weight: 0.75; factoryNumber: F000001; flowNumber: 00000042; "},
+        FixedCase{"ZZCC 001", "12      F000001", "请到收银机上操作！",
+                  "tableOrBillNumber: 0012; factoryNumber: F000001; "},
+        FixedCase{"CLCC 001", "12      03         F000001", "请到收银机上操作！",
+                  "tableOrBillNumber: 0012; dishCategoryNumber: 03; factoryNumber: F000001; "}));
 
 TEST_F(Process, AResponseThatCannotBeWrittenFails) {
   writeFile("T4.TXT", "DX   001\r\n");

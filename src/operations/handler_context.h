@@ -1,0 +1,18 @@
+#ifndef TOLVANE_OPERATIONS_HANDLER_CONTEXT_H_
+#define TOLVANE_OPERATIONS_HANDLER_CONTEXT_H_
+
+#include "basedata/catalogue_cache.h"
+#include "lsclient/local_server_tcp_agent.h"
+#include "operations/sign_in_table.h"
+
+// What a handler works with: the request processor's state, lent for one
+// request under the processor's lock.
+struct HandlerContext {
+  // Null before start and after stop: every local-server call then counts as
+  // one that could not be made.
+  LocalServerTcpAgent* agent;
+  CatalogueCache& cache;
+  SignInTable& signIns;
+};
+
+#endif  // TOLVANE_OPERATIONS_HANDLER_CONTEXT_H_

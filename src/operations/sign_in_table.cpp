@@ -1,0 +1,24 @@
+#include "operations/sign_in_table.h"
+
+const LoginData* SignInTable::signInOf(const TxtRequest& request) const {
+  auto found = byMachine_.find(request.machineNumber());
+  return found == byMachine_.end() ? nullptr : &found->second;
+}
+
+bool SignInTable::isSignedIn(const TxtRequest& request) const {
+  const LoginData* data = signInOf(request);
+  return data != nullptr && !data->token.empty();
+}
+
+std::string SignInTable::tokenOf(const TxtRequest& request) const {
+  const LoginData* data = signInOf(request);
+  return data == nullptr ? std::string() : data->token;
+}
+
+void SignInTable::storeSignIn(const TxtRequest& request, const LoginData& data) {
+  byMachine_[request.machineNumber()] = data;
+}
+
+void SignInTable::eraseSignIn(const TxtRequest& request) {
+  byMachine_.erase(request.machineNumber());
+}
