@@ -19,12 +19,6 @@ bool toInt(const std::string& text, long long& value) {
   return end && *end == '\0';
 }
 
-// "7" becomes "007": the machine number of a header.
-std::string machineField(const std::string& machine) {
-  if (machine.size() >= 3) return machine.substr(0, 3);
-  return std::string(3 - machine.size(), '0') + machine;
-}
-
 }  // namespace
 
 void say(std::ostream& out, const std::string& text) {
@@ -116,6 +110,21 @@ bool Commands::run(const std::string& line) {
          std::vector<std::string>(words.begin() + 3, words.end()));
   } else if (verb == "kj" && words.size() >= 2 && toInt(words[1], number)) {
     send(static_cast<int>(number), "KJ   " + machineField(words.size() >= 3 ? words[2] : "1"), {});
+  } else if (verb == "station" && words.size() == 2 && toInt(words[1], number)) {
+    if (number < 1 || number > 8) {
+      print(cat("error: base station ", number, " is not 1 to 8"));
+    } else {
+      station_ = static_cast<int>(number);
+      print(cat("station ", station_));
+    }
+  } else if (handheld_.knows(verb)) {
+    HandheldRequest request;
+    std::string error;
+    if (handheld_.build(words, request, error)) {
+      deliver(station_, request.header, ansiRequestBytes(request.header, request.lines));
+    } else {
+      print(error);
+    }
   } else if (verb == "echo" && words.size() == 1) {
     echo();
   } else if (verb == "notify" && words.size() == 2 && toInt(words[1], number)) {
@@ -141,11 +150,15 @@ bool Commands::run(const std::string& line) {
 }
 
 void Commands::send(int station, const std::string& header, const std::vector<std::string>& lines) {
+  deliver(station, header, requestBytes(header, lines));
+}
+
+void Commands::deliver(int station, const std::string& header, const std::string& bytes) {
   if (station < 1 || station > 8) {
     print(cat("error: base station ", station, " is not 1 to 8"));
     return;
   }
-  if (!writeRequestFile(txt_, station, header, lines)) {
+  if (!writeRequestBytes(txt_, station, bytes)) {
     print(cat("error: cannot write T", station, ".TXT"));
     return;
   }
@@ -185,7 +198,10 @@ void Commands::help() {
       "  echo                                post 11 and wait for the echo\n"
       "  notify <lParam>                     post any lParam to the proxy\n"
       "  announce [handle]                   post this window's handle (or another)\n"
-      "  sleep <ms>    source <file>    help    quit");
+      "  station <n>                         base station (1 to 8) of the handheld\n"
+      "                                      requests below; 1 at start\n"
+      "  sleep <ms>    source <file>    help    quit\n" +
+      handheld_.help());
 }
 
 }  // namespace station

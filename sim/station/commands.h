@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "handheld_requests.h"
 #include "platform/message_window.h"
 
 namespace station {
@@ -53,9 +54,15 @@ class Inbox {
 // The handheld side of the stand-in: runs the commands typed or scripted.
 class Commands {
  public:
+  // `handheld` lays out the requests typed by their names (login, kt, ...).
   Commands(platform::WindowHandle proxy, platform::WindowHandle own, std::filesystem::path txt,
-           Inbox& inbox, std::ostream& out)
-      : proxy_(proxy), own_(own), txt_(std::move(txt)), inbox_(inbox), out_(out) {}
+           Inbox& inbox, std::ostream& out, HandheldRequests handheld)
+      : proxy_(proxy),
+        own_(own),
+        txt_(std::move(txt)),
+        inbox_(inbox),
+        out_(out),
+        handheld_(std::move(handheld)) {}
 
   // Runs every line of `in`; false when a "quit" ended it.
   bool runAll(std::istream& in);
@@ -66,6 +73,9 @@ class Commands {
 
  private:
   void send(int station, const std::string& header, const std::vector<std::string>& lines);
+  // Writes T<station>.TXT with `bytes`, notifies, waits for the
+  // acknowledgement and shows the answer.
+  void deliver(int station, const std::string& header, const std::string& bytes);
   void notify(std::int64_t lParam);
   void echo();
   void help();
@@ -76,6 +86,8 @@ class Commands {
   std::filesystem::path txt_;
   Inbox& inbox_;
   std::ostream& out_;
+  HandheldRequests handheld_;
+  int station_ = 1;  // the base station the handheld requests go through
 };
 
 }  // namespace station

@@ -7,6 +7,7 @@
 // answers the proxy's messages: the acknowledgements and the echo wake the
 // waiting command, 12 opens the "download window", WM_CLOSE ends it.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     }
   }
   if (argc % 2 != 0) return usage();
-  setAnsiCodePage(platform::readProxySettings().ansiCodePage);
+  const platform::ProxySettings settings = platform::readProxySettings();
+  setAnsiCodePage(settings.ansiCodePage);
 
   auto window = platform::MessageWindow::create();
   if (!window) {
@@ -56,7 +58,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   station::Inbox inbox;
-  station::Commands commands(proxy, window->handle(), txt, inbox, std::cout);
+  // Flow numbers go on from the time of day, so that a restarted stand-in
+  // does not repeat the ones the proxy still remembers.
+  const long long firstFlow = std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count() %
+                              1000000 * 100;
+  station::Commands commands(proxy, window->handle(), txt, inbox, std::cout,
+                             station::HandheldRequests(settings.signInScrambleOffsets, firstFlow));
 
   platform::postMessage(proxy, platform::WM_AGENT_NOTIFY, 0, window->handle());
   station::say(std::cout, station::cat("station-sim: window ", window->handle(), " pid ",
