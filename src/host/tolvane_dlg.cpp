@@ -8,6 +8,7 @@
 #include "exchange/txt_file.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/settings.h"
 
 CTolvaneDlg::~CTolvaneDlg() {
   if (window_ && !destroyed_) onDestroy();
@@ -41,9 +42,18 @@ void CTolvaneDlg::onInitDialog() {
   }
 }
 
-// Seam: the HTTP control service (util::WebServer) starts here with its
-// issue, and logs its outcome then. Nothing runs and nothing is logged yet.
-void CTolvaneDlg::startWebServer() {}
+void CTolvaneDlg::startWebServer() {
+  const platform::ProxySettings settings = platform::readProxySettings();
+  util::WebServer::Routes routes = {{"/updateBaseData", "POST"}, {"/openDownloadTool", "POST"}};
+  util::WebServer::Options options;
+  options.address = settings.httpAddress;
+  options.corsOrigins = settings.corsOrigins;
+  if (web_server_.start(routes, this, settings.httpPort, options)) {
+    writeLog(kLogSuccess, L"HTTP服务启动成功，port=%d", web_server_.port());
+  } else {
+    writeLog(kLogError, L"HTTP服务启动失败");
+  }
+}
 
 std::int64_t CTolvaneDlg::handleMessage(const platform::WindowMessage& message) {
   switch (message.message) {
@@ -150,8 +160,9 @@ void CTolvaneDlg::clearLogList() {
 // shown: nothing happens, the proxy keeps serving.
 void CTolvaneDlg::onCancel() {}
 
-// Seam: the base-data sync with the built-in account arrives with its issue.
-void CTolvaneDlg::syncBaseData() {}
+void CTolvaneDlg::syncBaseData() {
+  request_processor_.syncBaseData();
+}
 
 void CTolvaneDlg::onLogLine(const std::wstring&, const std::wstring&, const std::wstring&) {}
 
@@ -163,9 +174,8 @@ void CTolvaneDlg::destroyWindow() {
 
 void CTolvaneDlg::onDestroy() {
   destroyed_ = true;
-  if (agent_window_ != 0) {
-    platform::postMessage(agent_window_, platform::WM_CLOSE, 0, 0);
-    agent_window_ = 0;
+  if (platform::WindowHandle agent = agent_window_.exchange(0); agent != 0) {
+    platform::postMessage(agent, platform::WM_CLOSE, 0, 0);
   }
   request_processor_.stop();
   CFCLog::instance().setDelegate(nullptr);

@@ -1,22 +1,25 @@
 #ifndef TOLVANE_HOST_TOLVANE_DLG_H_
 #define TOLVANE_HOST_TOLVANE_DLG_H_
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "basedata/control/web_server.h"
 #include "host/cfc_log.h"
 #include "operations/request_processor.h"
 #include "platform/message_window.h"
 
 // The proxy's main window: an invisible message window that the station
-// software reaches by its handle. It owns the request processor (and, with
-// their issues, the HTTP control service), runs the handshake and request
-// cycle with the station software, and carries the window's commands. Every
-// message is handled on the thread that runs its loop, one to its end before
-// the next.
-class CTolvaneDlg final : public CFCLog::Delegate {
+// software reaches by its handle. It owns the request processor and the HTTP
+// control service, runs the handshake and request cycle with the station
+// software, and carries the window's commands. Every message is handled on
+// the thread that runs its loop, one to its end before the next; the control
+// service's requests run on its worker threads and reach the window only by
+// posted messages.
+class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Delegate {
  public:
   // Command ids (wParam of WM_COMMAND).
   static constexpr int kCmdCancel = 2;  // "退出"
@@ -64,6 +67,9 @@ class CTolvaneDlg final : public CFCLog::Delegate {
   void onLogLine(const std::wstring& time, const std::wstring& tag,
                  const std::wstring& message) override;
 
+  // util::WebServer::Delegate: the control service's routes, on its threads.
+  void handleRequest(const httplib::Request& request, httplib::Response& response) override;
+
   platform::WindowHandle agentWindow() const { return agent_window_; }
   bool awaitingAgentHandle() const { return awaiting_agent_handle_; }
   bool destroyed() const { return destroyed_; }
@@ -73,6 +79,8 @@ class CTolvaneDlg final : public CFCLog::Delegate {
  private:
   void onInitDialog();
   void startWebServer();
+  void updateBaseDataRoute(const httplib::Request& request, httplib::Response& response);
+  void openDownloadToolRoute(httplib::Response& response);
   void onAgentNotify(std::int64_t lParam);
   void onCommand(int id);
   void startStationSoftware();
@@ -84,11 +92,15 @@ class CTolvaneDlg final : public CFCLog::Delegate {
   void onDestroy();
 
   std::unique_ptr<platform::MessageWindow> window_;
-  platform::WindowHandle agent_window_ = 0;
+  // Written on the window's thread, read by the control service's threads.
+  std::atomic<platform::WindowHandle> agent_window_{0};
   bool awaiting_agent_handle_ = false;
   bool destroyed_ = false;
   std::vector<LogEntry> log_entries_;
   RequestProcessor request_processor_;
+  // Last, so that it stops (and no route runs any more) before the processor
+  // it uses goes.
+  util::WebServer web_server_;
 };
 
 #endif  // TOLVANE_HOST_TOLVANE_DLG_H_

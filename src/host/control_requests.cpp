@@ -1,0 +1,56 @@
+// The control service's routes, run on its worker threads. They touch the
+// window only through posted messages and the processor only through its
+// locked operations.
+#include <string>
+
+#include "basedata/export/update_base_data.h"
+#include "common/json_fields.h"
+#include "common/log.h"
+#include "host/logged_body.h"
+#include "host/tolvane_dlg.h"
+#include "platform/process.h"
+
+void CTolvaneDlg::handleRequest(const httplib::Request& request, httplib::Response& response) {
+  writeLog(kLogSuccess, L"HTTP请求，path=%s method=%s body=%s", request.path, request.method,
+           loggedBody(request.body));
+  if (request.path == "/updateBaseData") return updateBaseDataRoute(request, response);
+  if (request.path == "/openDownloadTool") return openDownloadToolRoute(response);
+}
+
+// The station software must not hold the tables open while they are
+// replaced: it is stopped first and started again afterwards, whatever the
+// export's outcome.
+void CTolvaneDlg::updateBaseDataRoute(const httplib::Request& request,
+                                      httplib::Response& response) {
+  platform::endStationSoftware();
+
+  UpdateBaseDataResponse answer;
+  UpdateBaseDataRequest body;
+  std::string error;
+  try {
+    if (json_fields::fromJsonText(request.body, body, error)) {
+      request_processor_.updateBaseData(body, answer);
+    } else {
+      answer.errorMsg = "参数解析异常";
+    }
+  } catch (const std::exception&) {
+    answer.errorMsg = "参数解析异常";
+  }
+  std::string text;
+  if (!json_fields::toJsonText(answer, text, error))
+    text = "{\"data\":[],\"errorMsg\":\"参数解析异常\",\"success\":false}";
+  response.set_content(text, "application/json");
+  writeLog(kLogSuccess, L"HTTP结果：%s", text);
+
+  platform::postMessage(handle(), platform::WM_COMMAND, kCmdStartStationSoftware, 0);
+}
+
+void CTolvaneDlg::openDownloadToolRoute(httplib::Response& response) {
+  platform::WindowHandle agent = agent_window_;
+  if (agent != 0) {
+    platform::postMessage(agent, platform::WM_AGENT_NOTIFY, 0, kAgentOpenDownloadWindow);
+    response.set_content("{\"success\":true }", "application/json");
+  } else {
+    response.set_content("{\"success\":false,\"errorMsg\":\"工具尚未启动\"}", "application/json");
+  }
+}
