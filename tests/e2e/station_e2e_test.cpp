@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,11 +52,52 @@ class ProxyRun : public ::testing::Test {
       ::waitpid(proxy_, nullptr, 0);
     }
     if (station_ > 0) ::kill(station_, SIGKILL);
+    if (localServer_ > 0) {
+      ::kill(localServer_, SIGKILL);
+      ::waitpid(localServer_, nullptr, 0);
+    }
     if (in_ >= 0) ::close(in_);
     if (out_ >= 0) ::close(out_);
   }
 
   void startProxy() { start(run_ / "tolvane", {}); }
+
+  // localserver-sim with the sample shop on a free port; its port.
+  int startLocalServer() {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    const std::string program = LOCALSERVER_SIM_PROGRAM;
+    std::vector<std::string> words = {program, "--port", "0"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = environmentWithoutRegistry();
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int spawned =
+        posix_spawn(&localServer_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string first;
+    char c = 0;
+    while (spawned == 0 && ::read(out[0], &c, 1) == 1 && c != '\n') first.push_back(c);
+    ::close(out[0]);
+    const std::size_t colon = first.rfind(':');
+    return colon == std::string::npos ? 0 : std::atoi(first.c_str() + colon + 1);
+  }
+
+  static std::vector<std::string> environmentWithoutRegistry() {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      if (std::strncmp(*e, "TOLVANE_REGISTRY=", 17) != 0) environment.emplace_back(*e);
+    }
+    return environment;
+  }
 
   // station-sim on its own, with the test's window as the proxy.
   void startStation(platform::WindowHandle proxy) {
@@ -75,10 +117,7 @@ class ProxyRun : public ::testing::Test {
     const std::string dir = run_.string();
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "TOLVANE_REGISTRY=", 17) != 0) environment.emplace_back(*e);
-    }
+    std::vector<std::string> environment = environmentWithoutRegistry();
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -128,6 +167,16 @@ class ProxyRun : public ::testing::Test {
     }
   }
 
+  // Types a handheld command and gives what station-sim printed for it, up
+  // to the bottom of the answer's screen.
+  std::vector<std::string> screenOf(const std::string& command) {
+    type(command);
+    auto lines = linesUntil("+----");
+    auto rest = linesUntil("+----");
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+  }
+
   // Lines up to and including the first one that starts with `prefix`.
   std::vector<std::string> linesUntil(const std::string& prefix) {
     std::vector<std::string> lines;
@@ -158,6 +207,7 @@ class ProxyRun : public ::testing::Test {
   fs::path run_;
   pid_t proxy_ = -1;
   pid_t station_ = -1;
+  pid_t localServer_ = -1;
   int in_ = -1;
   int out_ = -1;
   std::string buffer_;
@@ -297,6 +347,53 @@ TEST_F(ProxyRun, StationSimAnnouncesOpensItsDownloadWindowAndEndsOnClose) {
   ASSERT_EQ(::waitpid(proxy_, &status, 0), proxy_);
   proxy_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
+  const int port = startLocalServer();
+  ASSERT_GT(port, 0);
+  std::ofstream(run_ / "registry.json")
+      << R"({"Software\\WOW6432Node\\orvek\\tymo": {"enableWX": "true", "wxModel": "WX.exe",)"
+      << R"( "deviceId": "dev-0001", "isMaster": "true"},)"
+      << R"( "Software\\WOW6432Node\\orvek\\tymo\\tolvane": {"localServerPort": ")" << port
+      << R"("}})";
+  startProxy();
+  std::string hello = nextLine();
+  ASSERT_EQ(hello.rfind("station-sim: window ", 0), 0u) << hello;
+
+  auto screen = screenOf("login 1 1001 1234");
+  EXPECT_TRUE(contains(screen, "ack 1"));
+  EXPECT_TRUE(contains(screen, "R1.TXT DL   001"));
+  EXPECT_TRUE(contains(screen, "|1 张三              |"));
+
+  // The same handheld through another base station signs out.
+  type("station 2");
+  EXPECT_EQ(nextLine(), "station 2");
+  screen = screenOf("logout 1 1001");
+  EXPECT_TRUE(contains(screen, "R2.TXT DL   001"));
+  EXPECT_TRUE(contains(screen, "|1 退出成功          |"));
+
+  screen = screenOf("login 1 1001 9999");
+  EXPECT_TRUE(contains(screen, "|0 密码错误          |"));
+  screen = screenOf("xgmm 1");
+  EXPECT_TRUE(contains(screen, "|0 暂不支持          |"));
+  for (const char* command :
+       {"ct 1 0012", "xgtt 1", "yddd 1 1 12", "zlqr 1 12 00101", "zzcc 1 12", "clcc 1 12 03"}) {
+    screen = screenOf(command);
+    EXPECT_TRUE(contains(screen, "|请到收银机上操作！  |")) << command;
+  }
+
+  ASSERT_EQ(::kill(proxy_, SIGTERM), 0);
+  EXPECT_EQ(nextLine(), "closed");
+  ASSERT_EQ(::waitpid(proxy_, nullptr, 0), proxy_);
+  proxy_ = -1;
+  const std::string log = logText();
+  EXPECT_NE(log.find("请求参数[deviceId: 0000000001; employeeId: 1001; password: ***; ]"),
+            std::string::npos);
+  EXPECT_NE(log.find("请求参数[tableOrBillNumber: 0012; dishCategoryNumber: 03;"),
+            std::string::npos);
+  EXPECT_EQ(log.find("password: 1234"), std::string::npos);
+  EXPECT_EQ(log.find("password: 9999"), std::string::npos);
 }
 
 }  // namespace
