@@ -46,7 +46,8 @@ void OrderDishRequest::parse(const std::vector<std::string>& lines) {
   readAnnounced(layout().log, lines.front(), [&] {
     readColumns(*this, lines.front(), layout());
     for (std::size_t i = 1; i < lines.size(); ++i) {
-      writeLog(kLogSuccess, L"点菜子协议解析，data=%s", ansiToUtf8(lines[i]));
+      if (logSink() != nullptr)
+        writeLog(kLogSuccess, L"点菜子协议解析，data=%s", ansiToUtf8(lines[i]));
       OrderDishLine& dish = dishes.emplace_back();
       readColumns(dish, lines[i], OrderDishLine::layout());
     }

@@ -84,7 +84,8 @@ void readAnnounced(const ProtocolLog* log, std::string_view shown, Take&& take) 
     take();
     return;
   }
-  writeLog(kLogSuccess, log->start, ansiToUtf8(shown));
+  // The conversion is the costly part; without a sink nobody reads it.
+  if (logSink() != nullptr) writeLog(kLogSuccess, log->start, ansiToUtf8(shown));
   try {
     take();
   } catch (const std::exception& e) {
