@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
 
   bool closed = false;
   window->run([&](const platform::WindowMessage& m) -> std::int64_t {
-    if (m.message == platform::WM_CLOSE) {
+    if (m.message == platform::kWmClose) {
       closed = true;
       window->postQuit();
     } else if (m.message == platform::WM_AGENT_NOTIFY) {

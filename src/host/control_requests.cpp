@@ -42,7 +42,7 @@ void CTolvaneDlg::updateBaseDataRoute(const httplib::Request& request,
   response.set_content(text, "application/json");
   writeLog(kLogSuccess, L"HTTP结果：%s", text);
 
-  platform::postMessage(handle(), platform::WM_COMMAND, kCmdStartStationSoftware, 0);
+  platform::postMessage(handle(), platform::kWmCommand, kCmdStartStationSoftware, 0);
 }
 
 void CTolvaneDlg::openDownloadToolRoute(httplib::Response& response) {

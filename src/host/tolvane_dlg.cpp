@@ -38,7 +38,7 @@ void CTolvaneDlg::onInitDialog() {
   startWebServer();
   request_processor_.start();
   if (platform::readRegistryValue(platform::kInstallationKey, "enableWX") == "true") {
-    platform::postMessage(handle(), platform::WM_COMMAND, kCmdStartStationSoftware, 0);
+    platform::postMessage(handle(), platform::kWmCommand, kCmdStartStationSoftware, 0);
   }
 }
 
@@ -60,10 +60,10 @@ std::int64_t CTolvaneDlg::handleMessage(const platform::WindowMessage& message) 
     case platform::WM_AGENT_NOTIFY:
       onAgentNotify(message.lParam);
       return 0;
-    case platform::WM_COMMAND:
+    case platform::kWmCommand:
       onCommand(static_cast<int>(message.wParam & 0xFFFF));
       return 0;
-    case platform::WM_CLOSE:  // closing the dialog only hides it
+    case platform::kWmClose:  // closing the dialog only hides it
       onCancel();
       return 0;
     case kMsgDestroyWindow:
@@ -175,7 +175,7 @@ void CTolvaneDlg::destroyWindow() {
 void CTolvaneDlg::onDestroy() {
   destroyed_ = true;
   if (platform::WindowHandle agent = agent_window_.exchange(0); agent != 0) {
-    platform::postMessage(agent, platform::WM_CLOSE, 0, 0);
+    platform::postMessage(agent, platform::kWmClose, 0, 0);
   }
   request_processor_.stop();
   CFCLog::instance().setDelegate(nullptr);

@@ -12,10 +12,18 @@ namespace platform {
 // lives. 0 is "no window".
 using WindowHandle = std::int64_t;
 
-inline constexpr std::int64_t WM_CLOSE = 16;
-inline constexpr std::int64_t WM_QUIT = 18;
-inline constexpr std::int64_t WM_COMMAND = 273;
+// The system's message numbers, under names of their own: the Windows
+// headers define WM_CLOSE and its kin as macros.
+inline constexpr std::int64_t kWmClose = 16;
+inline constexpr std::int64_t kWmQuit = 18;
+inline constexpr std::int64_t kWmCommand = 273;
+// The station software's notification, both ways.
 inline constexpr std::int64_t WM_AGENT_NOTIFY = 1280;
+#ifndef _WIN32
+// Older spellings, kept until every caller has moved to the names above.
+inline constexpr std::int64_t WM_CLOSE = kWmClose;
+inline constexpr std::int64_t WM_COMMAND = kWmCommand;
+#endif
 
 struct WindowMessage {
   std::int64_t message = 0;

@@ -38,7 +38,7 @@ TEST(MessageWindow, TwoProcessesExchangePostedAndSentMessages) {
   ASSERT_TRUE(platform::sendMessage(peer, kDouble, 0, 21, &result));
   EXPECT_EQ(result, 42);
 
-  ASSERT_TRUE(platform::postMessage(peer, platform::WM_CLOSE, 0, 0));
+  ASSERT_TRUE(platform::postMessage(peer, platform::kWmClose, 0, 0));
   ASSERT_TRUE(waitUntil([&] { return !platform::isWindow(peer); }));
   EXPECT_FALSE(platform::postMessage(peer, WM_AGENT_NOTIFY, 0, 1));
   EXPECT_FALSE(platform::sendMessage(peer, kDouble, 0, 1, &result));

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
       platform::postMessage(test, platform::WM_AGENT_NOTIFY, 0, m.lParam + 100);
     } else if (m.message == 1281) {
       return m.lParam * 2;
-    } else if (m.message == platform::WM_CLOSE) {
+    } else if (m.message == platform::kWmClose) {
       window->postQuit();
     }
     return 0;

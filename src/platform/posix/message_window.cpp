@@ -156,7 +156,7 @@ class PosixMessageWindow final : public MessageWindow {
 
   // Handles one message; true when it was WM_QUIT.
   bool dispatch(const Arrival& a, const Handler& handler) {
-    bool quit = a.message.message == WM_QUIT;
+    bool quit = a.message.message == kWmQuit;
     std::int64_t result = quit ? 0 : handler(a.message);
     if (a.sent && a.from_length > sizeof(sa_family_t)) {
       unsigned char reply[8];
@@ -223,7 +223,7 @@ std::unique_ptr<MessageWindow> MessageWindow::create() {
 }
 
 void MessageWindow::postQuit() const {
-  postMessage(handle(), WM_QUIT, 0, 0);
+  postMessage(handle(), kWmQuit, 0, 0);
 }
 
 bool postMessage(WindowHandle window, std::int64_t message, std::int64_t wParam,

@@ -124,7 +124,7 @@ class MainWindow : public TxtFolderTest {
   static WindowMessage notify(std::int64_t lParam) {
     return {platform::WM_AGENT_NOTIFY, 0, lParam};
   }
-  static WindowMessage command(int id) { return {platform::WM_COMMAND, id, 0}; }
+  static WindowMessage command(int id) { return {platform::kWmCommand, id, 0}; }
 
   std::string refused(const std::string& header) const {
     return header + "\r\n" + gbk(kRefusalText) + "\r\n";
@@ -306,7 +306,7 @@ TEST_F(MainWindow, DestructionClosesALearntStationWindowAndEndsTheLoop) {
   EXPECT_EQ(dialog.agentWindow(), 0);
   auto seen = station.collect(1);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].message, platform::WM_CLOSE);
+  EXPECT_EQ(seen[0].message, platform::kWmClose);
 }
 
 TEST_F(MainWindow, DestructionWithoutAStationWindowStillEndsTheLoop) {
@@ -320,7 +320,7 @@ TEST_F(MainWindow, DestructionWithoutAStationWindowStillEndsTheLoop) {
 TEST_F(MainWindow, CloseAndExitOnlyHide) {
   setRegistry("", "");
   CTolvaneDlg& dialog = create();
-  dialog.handleMessage({platform::WM_CLOSE, 0, 0});
+  dialog.handleMessage({platform::kWmClose, 0, 0});
   dialog.handleMessage(command(CTolvaneDlg::kCmdCancel));
   dialog.handleMessage(command(CTolvaneDlg::kCmdClearLog));
   EXPECT_FALSE(dialog.destroyed());
