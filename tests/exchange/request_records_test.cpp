@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "exchange_fixture.h"
@@ -218,6 +219,21 @@ TEST_F(Records, AnOrderCarriesOneDishPerFurtherLineAndItsRemarksAsUtf8) {
       {kLogSuccess, "点菜子协议解析，data=" + ansiToUtf8(third)},
       {kLogSuccess, "请求参数[" + description + "]"},
   };
+  EXPECT_EQ(linesSince(before), expected);
+}
+
+TEST_F(Records, AnExceptionWhileReadingIsLoggedAndWhatWasReadStays) {
+  static constexpr ProtocolLog kLog{L"开台协议解析，data=%s", L"开台协议解析异常, e=%s"};
+  const std::size_t before = log_.lines().size();
+  std::string read;
+  readAnnounced(&kLog, gbk("12  桌"), [&] {
+    read = "0012";
+    throw std::length_error("field too long");
+  });
+  EXPECT_EQ(read, "0012");
+  const std::vector<std::pair<int, std::string>> expected = {
+      {kLogSuccess, "开台协议解析，data=12  桌"},
+      {kLogError, "开台协议解析异常, e=field too long"}};
   EXPECT_EQ(linesSince(before), expected);
 }
 
