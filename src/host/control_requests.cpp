@@ -6,15 +6,43 @@
 #include "basedata/export/update_base_data.h"
 #include "common/json_fields.h"
 #include "common/log.h"
+#include "exchange/simulated_request.h"
 #include "host/logged_body.h"
 #include "host/tolvane_dlg.h"
 #include "platform/process.h"
+
+namespace {
+
+// The body of "/mock": a request type and its data, both texts.
+struct MockBody {
+  std::string type;
+  std::string data;
+
+  template <class Fields>
+  void jsonFields(Fields& f) {
+    f("data", data);
+    f("type", type);
+  }
+};
+
+// The answer of "/mock": the handheld's lines.
+struct MockAnswer {
+  std::vector<std::string> data;
+
+  template <class Fields>
+  void jsonFields(Fields& f) {
+    f("data", data);
+  }
+};
+
+}  // namespace
 
 void CTolvaneDlg::handleRequest(const httplib::Request& request, httplib::Response& response) {
   writeLog(kLogSuccess, L"HTTP请求，path=%s method=%s body=%s", request.path, request.method,
            loggedBody(request.body));
   if (request.path == "/updateBaseData") return updateBaseDataRoute(request, response);
   if (request.path == "/openDownloadTool") return openDownloadToolRoute(response);
+  if (request.path == "/mock") return mockRoute(request, response);
 }
 
 // The station software must not hold the tables open while they are
@@ -53,4 +81,25 @@ void CTolvaneDlg::openDownloadToolRoute(httplib::Response& response) {
   } else {
     response.set_content("{\"success\":false,\"errorMsg\":\"工具尚未启动\"}", "application/json");
   }
+}
+
+// Station requests and other simulated requests share the processor and,
+// for the second, T9.TXT and R9.TXT: the whole run holds the processor's
+// lock, so each caller gets its own answer.
+void CTolvaneDlg::mockRoute(const httplib::Request& request, httplib::Response& response) {
+  MockAnswer answer;
+  MockBody body;
+  std::string error;
+  try {
+    if (!json_fields::fromJsonText(request.body, body, error)) throw std::invalid_argument(error);
+    auto guard = request_processor_.lock();
+    answer.data = runSimulatedRequest(
+        body.type, body.data, [this](int station) { return request_processor_.process(station); });
+  } catch (const std::exception&) {
+    answer.data.push_back("mock参数解析异常");
+    writeLog(kLogError, L"mock参数解析异常");
+  }
+  std::string text;
+  if (!json_fields::toJsonText(answer, text, error)) text = "{\"data\":[\"mock参数解析异常\"]}";
+  response.set_content(text, "application/json");
 }

@@ -45,6 +45,7 @@ void CTolvaneDlg::onInitDialog() {
 void CTolvaneDlg::startWebServer() {
   const platform::ProxySettings settings = platform::readProxySettings();
   util::WebServer::Routes routes = {{"/updateBaseData", "POST"}, {"/openDownloadTool", "POST"}};
+  if (settings.mockEnabled) routes.emplace("/mock", "POST");
   util::WebServer::Options options;
   options.address = settings.httpAddress;
   options.corsOrigins = settings.corsOrigins;

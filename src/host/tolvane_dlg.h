@@ -81,6 +81,7 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
   void startWebServer();
   void updateBaseDataRoute(const httplib::Request& request, httplib::Response& response);
   void openDownloadToolRoute(httplib::Response& response);
+  void mockRoute(const httplib::Request& request, httplib::Response& response);
   void onAgentNotify(std::int64_t lParam);
   void onCommand(int id);
   void startStationSoftware();
