@@ -19,11 +19,6 @@ inline constexpr std::int64_t kWmQuit = 18;
 inline constexpr std::int64_t kWmCommand = 273;
 // The station software's notification, both ways.
 inline constexpr std::int64_t WM_AGENT_NOTIFY = 1280;
-#ifndef _WIN32
-// Older spellings, kept until every caller has moved to the names above.
-inline constexpr std::int64_t WM_CLOSE = kWmClose;
-inline constexpr std::int64_t WM_COMMAND = kWmCommand;
-#endif
 
 struct WindowMessage {
   std::int64_t message = 0;

@@ -341,7 +341,7 @@ TEST_F(ProxyRun, StationSimAnnouncesOpensItsDownloadWindowAndEndsOnClose) {
   EXPECT_TRUE(contains(lines, "download-window: 点菜机.TXT 2 rows ok"));
   EXPECT_TRUE(contains(lines, "download-window: 菜品表.TXT missing"));
 
-  ASSERT_TRUE(platform::postMessage(station, platform::WM_CLOSE, 0, 0));
+  ASSERT_TRUE(platform::postMessage(station, platform::kWmClose, 0, 0));
   EXPECT_EQ(nextLine(), "closed");
   int status = 0;
   ASSERT_EQ(::waitpid(proxy_, &status, 0), proxy_);
