@@ -5,6 +5,7 @@
 
 #include "basedata/txt_rows.h"
 #include "local_server.h"
+#include "screen.h"
 #include "support/log_capture.h"
 #include "support/processor_fixture.h"
 
@@ -101,6 +102,10 @@ TEST_F(Export, TheSampleShopExportsWithEveryCheckMessage) {
     EXPECT_TRUE(std::filesystem::exists(folder_ / utf8ToPath(table))) << table;
   }
   EXPECT_EQ(readFile("点菜机.TXT"), "001 1\r\n002 2\r\n");
+  // The station software's download window takes every table.
+  for (const std::string& line : station::checkBaseDataTables(folder_)) {
+    EXPECT_EQ(line.substr(line.size() - 3), " ok") << line;
+  }
 
   // The cache holds what was exported and is on disk.
   CatalogueCache& cache = processor_->cache();
