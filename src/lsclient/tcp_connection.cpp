@@ -62,6 +62,7 @@ ReplyWaiter::Outcome TcpConnection::receive(ReplyWaiter& waiter,
 }
 
 void TcpConnection::close() {
+  closed_ = true;
   asio::error_code ignored;
   socket_.close(ignored);
   // Lets the cancelled read end here, while the waiter it refers to lives.
@@ -77,7 +78,11 @@ void TcpConnection::readSome(ReplyWaiter& waiter) {
 }
 
 void TcpConnection::onRead(ReplyWaiter& waiter, const asio::error_code& error, std::size_t count) {
-  if (error == asio::error::operation_aborted) return;  // closed by us
+  // Closed by us. What the system reports for the cancelled read differs
+  // (Wine, for one, reports a code of its own rather than "aborted"), so the
+  // connection's own word counts; a reply that slipped in before the close
+  // is abandoned with it.
+  if (closed_ || error == asio::error::operation_aborted) return;
   if (error) {
     // A graceful close by the peer is not an error; a reset is.
     if (error != asio::error::eof) {

@@ -59,6 +59,7 @@ class TcpConnection {
   asio::ip::tcp::socket socket_{io_};
   std::string remoteHost_;
   int remotePort_ = 0;
+  bool closed_ = false;  // set by close(); no read is handled after it
 
   // Bytes received and not yet taken by the waiter.
   std::vector<std::uint8_t> inbox_;
