@@ -67,14 +67,17 @@ class TxtFolderTest : public ::testing::Test {
     std::filesystem::remove_all(folder_.parent_path(), ec);
   }
 
+  // Names are UTF-8, which a path made from a narrow string is not on Windows.
   void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    std::ofstream(folder_ / utf8ToPath(name), std::ios::binary) << bytes;
   }
   std::string readFile(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
+    std::ifstream in(folder_ / utf8ToPath(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  bool exists(const std::string& name) const { return std::filesystem::exists(folder_ / name); }
+  bool exists(const std::string& name) const {
+    return std::filesystem::exists(folder_ / utf8ToPath(name));
+  }
 
   std::filesystem::path folder_;
   CapturedLog log_;
