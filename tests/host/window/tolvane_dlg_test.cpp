@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/text.h"
 #include "exchange/exchange_fixture.h"
 #include "platform/program.h"
 
@@ -14,6 +15,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::WindowMessage;
+
+#ifdef _WIN32
+constexpr const char* kPathListSeparator = ";";
+#else
+constexpr const char* kPathListSeparator = ":";
+#endif
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
   auto deadline = std::chrono::steady_clock::now() + limit;
@@ -60,13 +67,15 @@ class MainWindow : public TxtFolderTest {
     bin_ = folder_.parent_path() / "bin";
     std::filesystem::create_directories(bin_);
     registry_ = folder_.parent_path() / "registry.json";
-    platform::setEnvironmentVariable("TOLVANE_REGISTRY", registry_.string());
+    platform::setEnvironmentVariable("TOLVANE_REGISTRY", pathToUtf8(registry_));
     old_path_ = platform::environmentVariable("PATH");
-    platform::setEnvironmentVariable("PATH", bin_.string() + ":" + old_path_);
+    platform::setEnvironmentVariable("PATH", pathToUtf8(bin_) + kPathListSeparator + old_path_);
+    platform::setEnvironmentVariable("TOLVANE_STARTED_LOG", pathToUtf8(started()));
   }
   void TearDown() override {
     dialog_.reset();
     platform::setEnvironmentVariable("PATH", old_path_);
+    platform::setEnvironmentVariable("TOLVANE_STARTED_LOG", "");
     platform::setEnvironmentVariable("TOLVANE_REGISTRY", "");
     TxtFolderTest::TearDown();
   }
@@ -79,10 +88,8 @@ class MainWindow : public TxtFolderTest {
   // Stand-ins for WX.exe and wxsyx.exe that note how they were started.
   void installStationPrograms() {
     for (const char* name : {"WX.exe", "wxsyx.exe"}) {
-      std::filesystem::path program = bin_ / name;
-      std::ofstream(program) << "#!/bin/sh\necho \"" << name << " $*\" >> \"" << started().string()
-                             << "\"\n";
-      std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+      std::filesystem::copy_file(STATION_STUB, bin_ / name,
+                                 std::filesystem::copy_options::overwrite_existing);
     }
   }
   std::filesystem::path started() const { return folder_.parent_path() / "started"; }
