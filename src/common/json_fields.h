@@ -130,15 +130,24 @@ bool outOfRange(const nlohmann::json& value, Failure& failure);
 template <class T>
 bool read(nlohmann::json& value, T& out, Failure& failure);
 
+// Finds each listed key in the object. Records list their members in the
+// object's own (ascending) key order, nearly always, so the member after the
+// last one found is tried first: a hit costs one comparison instead of a
+// search. A key listed out of order, twice, or absent falls back to the
+// search and reads what a search alone would.
 class Reader {
  public:
-  Reader(nlohmann::json& object, Failure& failure) : object_(object), failure_(failure) {}
+  Reader(nlohmann::json& object, Failure& failure)
+      : members_(object.get_ref<nlohmann::json::object_t&>()),
+        next_(members_.begin()),
+        failure_(failure) {}
   template <class Member>
   void operator()(const char* key, Member& member) {
     if (!ok_) return;
-    auto found = object_.find(key);
-    if (found == object_.end()) return;
-    if (!read(*found, member, failure_)) {
+    auto found = find(key);
+    if (found == members_.end()) return;
+    next_ = std::next(found);
+    if (!read(found->second, member, failure_)) {
       failure_.path.insert(0, std::string("/") + key);
       ok_ = false;
     }
@@ -146,7 +155,21 @@ class Reader {
   bool ok() const { return ok_; }
 
  private:
-  nlohmann::json& object_;
+  using Members = nlohmann::json::object_t;
+
+  Members::iterator find(std::string_view key) {
+    if (next_ != members_.end() && next_->first == key) return next_;
+    // A key that sorts between the hint and the member before it is not in
+    // the object at all: a missing member costs two comparisons too.
+    if ((next_ == members_.begin() || std::prev(next_)->first < key) &&
+        (next_ == members_.end() || key < next_->first)) {
+      return members_.end();
+    }
+    return members_.find(key);
+  }
+
+  Members& members_;
+  Members::iterator next_;
   Failure& failure_;
   bool ok_ = true;
 };
@@ -203,13 +226,13 @@ bool read(nlohmann::json& value, T& out, Failure& failure) {
     if (!value.is_array()) return typeMismatch(value, "array", failure);
     out.clear();
     out.reserve(value.size());
+    // Read in place: a failed read discards the whole fresh record, so a
+    // half-read element never reaches the caller.
     for (std::size_t i = 0; i < value.size(); ++i) {
-      typename T::value_type element{};
-      if (!read(value[i], element, failure)) {
+      if (!read(value[i], out.emplace_back(), failure)) {
         failure.path.insert(0, "/" + std::to_string(i));
         return false;
       }
-      out.push_back(std::move(element));
     }
     return true;
   } else if constexpr (IsTextMap<T>::value) {
