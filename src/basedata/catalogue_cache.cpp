@@ -47,10 +47,24 @@ bool readSection(nlohmann::json& document, Bucket& bucket, std::string& error) {
   return true;
 }
 
+// Appends `"section":{"key":record,...}` for a non-empty bucket, opening the
+// document when it is the first. The text is made record by record: a whole
+// document of a large catalogue costs several times the file in memory.
 template <class T, class Bucket>
-void writeSection(nlohmann::json& document, const Bucket& bucket) {
-  for (const auto& [key, record] : bucket)
-    document[kSection<T>][key] = json_fields::toJson(*record);
+void appendSection(std::string& out, const Bucket& bucket) {
+  if (bucket.empty()) return;
+  out += out.empty() ? '{' : ',';
+  out += nlohmann::json(kSection<T>).dump();
+  out += ":{";
+  bool first = true;
+  for (const auto& [key, record] : bucket) {
+    if (!first) out += ',';
+    first = false;
+    out += nlohmann::json(key).dump();
+    out += ':';
+    out += json_fields::toJson(*record).dump();
+  }
+  out += '}';
 }
 
 }  // namespace
@@ -74,9 +88,23 @@ std::optional<std::string> CatalogueCache::findCategoryCodeByCategoryId(
 }
 
 std::optional<std::string> CatalogueCache::findDishCodeBySkuId(const std::string& sku_id) const {
-  return findFirst<DishInfoDTO>([&](const DishInfoDTO& d) {
-    return !d.skuDTOList.empty() && d.skuDTOList.front().skuId == sku_id;
-  });
+  std::lock_guard lock(mutex_);
+  auto found = dish_codes_by_sku_.find(sku_id);
+  if (found == dish_codes_by_sku_.end() || found->second.empty()) return std::nullopt;
+  return *found->second.begin();
+}
+
+void CatalogueCache::indexDish(const std::string& code, const DishInfoDTO* before,
+                               const DishInfoDTO* after) {
+  if (before && !before->skuDTOList.empty()) {
+    auto entry = dish_codes_by_sku_.find(before->skuDTOList.front().skuId);
+    if (entry != dish_codes_by_sku_.end()) {
+      entry->second.erase(code);
+      if (entry->second.empty()) dish_codes_by_sku_.erase(entry);
+    }
+  }
+  if (after && !after->skuDTOList.empty())
+    dish_codes_by_sku_[after->skuDTOList.front().skuId].insert(code);
 }
 
 std::optional<std::string> CatalogueCache::findCookingMethodCodeById(
@@ -88,11 +116,13 @@ std::optional<std::string> CatalogueCache::findCookingMethodCodeById(
 void CatalogueCache::clear() {
   std::lock_guard lock(mutex_);
   std::apply([](auto&... b) { (b.clear(), ...); }, buckets_);
+  dish_codes_by_sku_.clear();
 }
 
 void CatalogueCache::load() {
   std::lock_guard lock(mutex_);
   std::apply([](auto&... b) { (b.clear(), ...); }, buckets_);
+  dish_codes_by_sku_.clear();
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
   std::ifstream in(file_, std::ios::binary);
@@ -118,26 +148,28 @@ void CatalogueCache::load() {
     return;
   }
   buckets_ = std::move(loaded);
+  for (const auto& [code, dish] : std::get<Bucket<DishInfoDTO>>(buckets_))
+    indexDish(code, nullptr, dish.get());
 }
 
 bool CatalogueCache::save() const {
-  nlohmann::json document;
-  {
-    std::lock_guard lock(mutex_);
-    writeSection<TableInfoDTO>(document, std::get<0>(buckets_));
-    writeSection<CookbookContentDTO>(document, std::get<1>(buckets_));
-    writeSection<DishInfoDTO>(document, std::get<2>(buckets_));
-    writeSection<CookingMethodStockDTO>(document, std::get<3>(buckets_));
-    writeSection<LSTcpReasonConfigResponseDTO>(document, std::get<4>(buckets_));
-    writeSection<ComboDishRule>(document, std::get<5>(buckets_));
-  }
+  // The sections in ascending name order, as a JSON object keeps its keys;
+  // an empty cache is "null".
   std::string text;
   try {
-    text = document.dump() + "\n";
+    std::lock_guard lock(mutex_);
+    appendSection<ComboDishRule>(text, std::get<Bucket<ComboDishRule>>(buckets_));
+    appendSection<CookbookContentDTO>(text, std::get<Bucket<CookbookContentDTO>>(buckets_));
+    appendSection<CookingMethodStockDTO>(text, std::get<Bucket<CookingMethodStockDTO>>(buckets_));
+    appendSection<DishInfoDTO>(text, std::get<Bucket<DishInfoDTO>>(buckets_));
+    appendSection<LSTcpReasonConfigResponseDTO>(
+        text, std::get<Bucket<LSTcpReasonConfigResponseDTO>>(buckets_));
+    appendSection<TableInfoDTO>(text, std::get<Bucket<TableInfoDTO>>(buckets_));
   } catch (const nlohmann::json::exception& e) {
     writeLog(kLogError, L"写入缓存文件[%s]失败：%s", pathToWide(file_), e.what());
     return false;
   }
+  text += text.empty() ? "null\n" : "}\n";
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   return writeFileAtomically(file_, text);

@@ -7,8 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 #include "basedata/catalogue_records.h"
 
@@ -37,7 +39,9 @@ class CatalogueCache {
   void put(const std::string& key, const T& record) {
     auto stored = std::make_shared<const T>(record);
     std::lock_guard lock(mutex_);
-    bucket<T>()[key] = std::move(stored);
+    auto& slot = bucket<T>()[key];
+    if constexpr (std::is_same_v<T, DishInfoDTO>) indexDish(key, slot.get(), stored.get());
+    slot = std::move(stored);
   }
 
   template <class T>
@@ -106,6 +110,10 @@ class CatalogueCache {
     return std::get<Bucket<T>>(buckets_);
   }
 
+  // Keeps dish_codes_by_sku_ in step when the dish under `code` changes from
+  // `before` to `after` (either may be null). Called under mutex_.
+  void indexDish(const std::string& code, const DishInfoDTO* before, const DishInfoDTO* after);
+
   template <class T, class Matches>
   std::optional<std::string> findFirst(Matches matches) const {
     std::lock_guard lock(mutex_);
@@ -118,6 +126,10 @@ class CatalogueCache {
   const std::filesystem::path file_;
   mutable std::mutex mutex_;
   Buckets buckets_;
+  // The dish codes under each first-specification id, in ascending order:
+  // set-meal children are looked up once per child, and a scan of every dish
+  // for each of them made large exports quadratic.
+  std::map<std::string, std::set<std::string>> dish_codes_by_sku_;
 };
 
 #endif  // TOLVANE_BASEDATA_CATALOGUE_CACHE_H_

@@ -86,6 +86,21 @@ TEST_F(Cache, FindersTakeTheFirstMatchInCodeOrder) {
   EXPECT_EQ(cache.findCookingMethodCodeById("M1"), "003");
 }
 
+TEST_F(Cache, TheDishFinderFollowsReplacedClearedAndReloadedDishes) {
+  CatalogueCache cache(file());
+  cache.put("12345", dish("12345", "S1"));
+  cache.put("12344", dish("12344", "S1"));
+  EXPECT_EQ(cache.findDishCodeBySkuId("S1"), "12344");
+  cache.put("12344", dish("12344", "S2"));  // replaced: no longer under S1
+  EXPECT_EQ(cache.findDishCodeBySkuId("S1"), "12345");
+  EXPECT_EQ(cache.findDishCodeBySkuId("S2"), "12344");
+  ASSERT_TRUE(cache.save());
+  cache.clear();
+  EXPECT_EQ(cache.findDishCodeBySkuId("S2"), std::nullopt);
+  CatalogueCache reloaded(file());
+  EXPECT_EQ(reloaded.findDishCodeBySkuId("S2"), "12344");
+}
+
 TEST_F(Cache, ForEachVisitsInOrderAndStopsWhenAsked) {
   CatalogueCache cache(file());
   for (const char* code : {"0003", "0001", "0002"}) cache.put(code, table(code, code, code));
@@ -116,6 +131,7 @@ TEST_F(Cache, SavesSectionsCompactlyAndLoadsThemBack) {
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find("\n"), text.size() - 1);  // compact: one line
   nlohmann::json document = nlohmann::json::parse(text);
+  EXPECT_EQ(text, document.dump() + "\n");  // compact, keys ascending, sections too
   EXPECT_EQ(document.size(), 3u);
   EXPECT_EQ(document["table_info"]["0001"]["tableName"], "一号桌");
   EXPECT_EQ(document["combo_dish_rule"]["01"]["requiredItems"]["12345"], 2);
