@@ -1,20 +1,53 @@
 #include "lsclient/tcp_connection.h"
 
+#include <mutex>
+
 #include "common/log.h"
 
 namespace {
 
-// One context per calling thread, kept for the thread's life: making one
-// costs several system calls, more than the rest of an exchange's set-up.
-// Only connections of this thread ever run on it, one at a time.
-asio::io_context& threadContext() {
-  thread_local asio::io_context context(1);
-  return context;
+// The contexts of ended exchanges, for later ones to reuse: making one costs
+// several system calls, more than the rest of an exchange's set-up. They are
+// not kept per thread, because with the Windows toolchain's runtime a
+// thread_local object's destructor runs after the thread's storage is freed.
+class ContextPool {
+ public:
+  asio::io_context* take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        asio::io_context* context = idle_.back().release();
+        idle_.pop_back();
+        return context;
+      }
+    }
+    return new asio::io_context(1);
+  }
+  void give(asio::io_context* context) {
+    std::lock_guard lock(mutex_);
+    idle_.emplace_back(context);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<asio::io_context>> idle_;
+};
+
+// Never destroyed: a connection that ends while the process exits still has
+// somewhere to put its context.
+ContextPool& contextPool() {
+  static ContextPool* pool = new ContextPool;
+  return *pool;
 }
 
 }  // namespace
 
-TcpConnection::TcpConnection(std::uint32_t id) : id_(id), io_(threadContext()) {}
+void TcpConnection::ReturnToPool::operator()(asio::io_context* context) const {
+  contextPool().give(context);
+}
+
+TcpConnection::TcpConnection(std::uint32_t id)
+    : id_(id), context_(contextPool().take()), io_(*context_) {}
 
 TcpConnection::~TcpConnection() {
   close();
@@ -65,9 +98,12 @@ void TcpConnection::close() {
   closed_ = true;
   asio::error_code ignored;
   socket_.close(ignored);
-  // Lets the cancelled read end here, while the waiter it refers to lives.
+  // Lets the cancelled read end here, while the waiter it refers to lives,
+  // and leaves the context with no work for its next user. Run, not poll:
+  // on Windows the cancellation arrives through the completion port a moment
+  // after the close.
   io_.restart();
-  io_.poll();
+  io_.run();
 }
 
 void TcpConnection::readSome(ReplyWaiter& waiter) {

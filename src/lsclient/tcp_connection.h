@@ -5,16 +5,18 @@
 #include <asio.hpp>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lsclient/reply_waiter.h"
 
 // One exchange's TCP connection to a local server, driven entirely by the
-// calling thread: it runs on that thread's own io_context, and every handler
-// runs inside receive() on that thread. Nothing is shared with another thread, so a
-// connection needs no lock, and once receive() has returned no event of the
-// connection can run again: a reply that comes after the caller gave up
+// calling thread: it runs on an io_context that is its own for its lifetime
+// (taken from those of ended exchanges), and every handler runs inside
+// receive() or close() on that thread. Nothing is shared with another thread,
+// so a connection needs no lock, and once receive() has returned no event of
+// the connection can run again: a reply that comes after the caller gave up
 // finds the socket closed.
 class TcpConnection {
  public:
@@ -54,8 +56,15 @@ class TcpConnection {
   void readSome(ReplyWaiter& waiter);
   void onRead(ReplyWaiter& waiter, const asio::error_code& error, std::size_t count);
 
+  // Hands the context back for reuse once the socket, declared after it, is
+  // gone.
+  struct ReturnToPool {
+    void operator()(asio::io_context* context) const;
+  };
+
   const std::uint32_t id_;
-  asio::io_context& io_;  // the calling thread's; see threadContext()
+  std::unique_ptr<asio::io_context, ReturnToPool> context_;
+  asio::io_context& io_;
   asio::ip::tcp::socket socket_{io_};
   std::string remoteHost_;
   int remotePort_ = 0;
