@@ -35,6 +35,12 @@ class ControlService : public ::testing::Test {
   void SetUp() override { startProxy(true); }
 
   void startProxy(bool mock_enabled) {
+#ifdef _WIN32
+    // The proxy started here is ended through endStationSoftware, which on
+    // Windows ends the station software by its names and never the proxy, and
+    // it would read the system's registry rather than the run folder's file.
+    GTEST_SKIP() << "needs a way to end the proxy it starts on Windows";
+#endif
     Shop shop;
     std::string error;
     ASSERT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
@@ -65,6 +71,7 @@ class ControlService : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (IsSkipped()) return;
     platform::endStationSoftware();  // ends the proxy this test started
     server_.reset();
     std::filesystem::remove_all(folder_);
