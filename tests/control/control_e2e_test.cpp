@@ -1,100 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
-#include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
-#include <thread>
 
-#include "basedata/control/web_server.h"
 #include "common/text.h"
-#include "local_server.h"
-#include "platform/process.h"
-#include "platform/program.h"
+#include "control_service.h"
 
 namespace {
 
-using Json = nlohmann::json;
-
-int freePort() {
-  asio::io_context io;
-  asio::ip::tcp::acceptor acceptor(io,
-                                   asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-  return acceptor.local_endpoint().port();
-}
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The proxy in a run folder of its own, talking to the sample shop's local
-// server in this process, with its control service on a free port.
-class ControlService : public ::testing::Test {
- protected:
-  void SetUp() override { startProxy(true); }
-
-  void startProxy(bool mock_enabled) {
-#ifdef _WIN32
-    // The proxy started here is ended through endStationSoftware, which on
-    // Windows ends the station software by its names and never the proxy, and
-    // it would read the system's registry rather than the run folder's file.
-    GTEST_SKIP() << "needs a way to end the proxy it starts on Windows";
-#endif
-    Shop shop;
-    std::string error;
-    ASSERT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
-    server_ = std::make_unique<LocalServer>(std::move(shop));
-    ASSERT_TRUE(server_->start("127.0.0.1", 0, error)) << error;
-
-    folder_ =
-        std::filesystem::path(::testing::TempDir()) /
-        (std::string("control-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_ / "TXT");
-    std::filesystem::copy_file(platform::programFolder() / "tolvane", folder_ / "tolvane");
-    port_ = freePort();
-    Json registry = {
-        {"Software\\WOW6432Node\\orvek\\tymo", {{"deviceId", "dev-0001"}, {"isMaster", "true"}}},
-        {"Software\\WOW6432Node\\orvek\\tymo\\tolvane",
-         {{"httpPort", std::to_string(port_)},
-          {"localServerPort", std::to_string(server_->port())},
-          {"mockEnabled", mock_enabled ? "true" : "false"}}}};
-    std::ofstream(folder_ / "registry.json") << registry.dump();
-
-    ASSERT_TRUE(platform::startProcess((folder_ / "tolvane").string()));
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-    client_->set_read_timeout(30, 0);
-    for (int i = 0; i < 500 && !client_->Post("/openDownloadTool", "", "application/json"); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
-  void TearDown() override {
-    if (IsSkipped()) return;
-    platform::endStationSoftware();  // ends the proxy this test started
-    server_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-
-  Json post(const std::string& path, const std::string& body) {
-    auto result = client_->Post(path, body, "application/json");
-    EXPECT_TRUE(result);
-    if (!result) return {};
-    EXPECT_EQ(result->status, 200);
-    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
-    return Json::parse(result->body, nullptr, false);
-  }
-
-  Json mock(const std::string& type, const Json& data) {
-    return post("/mock", Json{{"type", type}, {"data", data.dump()}}.dump());
-  }
-
-  std::unique_ptr<LocalServer> server_;
-  std::filesystem::path folder_;
-  int port_ = 0;
-  std::unique_ptr<httplib::Client> client_;
-};
+using control_test::ControlService;
+using control_test::Json;
+using control_test::slurp;
 
 TEST_F(ControlService, UpdateBaseDataAlwaysAnswers) {
   EXPECT_EQ(post("/updateBaseData", "{}"),

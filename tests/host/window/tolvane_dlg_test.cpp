@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "common/text.h"
 #include "exchange/exchange_fixture.h"
@@ -340,6 +342,46 @@ TEST_F(MainWindow, OpeningAMissingDataFolderIsLogged) {
   std::filesystem::remove_all(folder_);
   dialog.handleMessage(command(CTolvaneDlg::kCmdOpenDataFolder));
   EXPECT_TRUE(log_.mentions("打开基础数据文件目录失败"));
+}
+
+// Simulated requests arrive on the control service's threads while stations'
+// notifications arrive on the window's: each must read the answer of its own
+// request file, never another's R9.TXT.
+TEST_F(MainWindow, SimulatedRequestsInterleavedWithStationRequestsEachGetTheirOwnAnswer) {
+  FakeStation station;
+  CTolvaneDlg& dialog = createWithAgent(station);
+  const char* types[] = {"ZC", "KXHZ", "GQLB", "ZDCX"};
+  std::vector<std::thread> callers;
+  std::vector<std::string> answers(16);
+  for (int caller = 0; caller < 4; ++caller) {
+    callers.emplace_back([&, caller] {
+      for (int i = 0; i < 4; ++i) {
+        httplib::Request request;
+        request.method = "POST";
+        request.path = "/mock";
+        request.body = std::string(R"({"type":")") + types[caller] + R"(","data":"{}"})";
+        httplib::Response response;
+        dialog.handleRequest(request, response);
+        answers[caller * 4 + i] = response.body;
+      }
+    });
+  }
+  for (int round = 0; round < 8; ++round) {
+    for (int n = 1; n <= 4; ++n) {
+      const std::string header = "DX   00" + std::to_string(n);
+      writeFile("T" + std::to_string(n) + ".TXT", header + "\r\n");
+      dialog.handleMessage(notify(n));
+      EXPECT_EQ(readFile("R" + std::to_string(n) + ".TXT"), refused(header));
+    }
+  }
+  for (std::thread& caller : callers) caller.join();
+  for (int i = 0; i < 16; ++i) {
+    const std::string type = types[i / 4];
+    const std::string header = type + std::string(4 - type.size(), ' ') + " 001";
+    const auto answer = nlohmann::json::parse(answers[i], nullptr, false);
+    ASSERT_TRUE(answer.contains("data")) << answers[i];
+    EXPECT_EQ(answer["data"].at(0), header) << answers[i];
+  }
 }
 
 }  // namespace
