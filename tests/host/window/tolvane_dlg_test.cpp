@@ -344,6 +344,21 @@ TEST_F(MainWindow, OpeningAMissingDataFolderIsLogged) {
   EXPECT_TRUE(log_.mentions("打开基础数据文件目录失败"));
 }
 
+TEST_F(MainWindow, OpenDownloadToolAfterTheHandshakeTellsTheStationWindow) {
+  FakeStation station;
+  CTolvaneDlg& dialog = createWithAgent(station);
+  httplib::Request request;
+  request.method = "POST";
+  request.path = "/openDownloadTool";
+  httplib::Response response;
+  dialog.handleRequest(request, response);
+  EXPECT_EQ(response.body, "{\"success\":true }");
+  auto seen = station.collect(1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].message, platform::WM_AGENT_NOTIFY);
+  EXPECT_EQ(seen[0].lParam, 12);
+}
+
 // Simulated requests arrive on the control service's threads while stations'
 // notifications arrive on the window's: each must read the answer of its own
 // request file, never another's R9.TXT.
