@@ -4,29 +4,21 @@
 #include <nlohmann/json.hpp>
 
 #include "basedata/txt_rows.h"
-#include "local_server.h"
 #include "screen.h"
 #include "support/log_capture.h"
-#include "support/processor_fixture.h"
+#include "support/sample_shop_fixture.h"
 
 namespace {
 
-class Export : public ProcessorTest {
+class Export : public SampleShopTest {
  protected:
   void SetUp() override {
-    ProcessorTest::SetUp();
-    Shop shop;
-    std::string error;
-    ASSERT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
-    server_ = std::make_unique<LocalServer>(std::move(shop));
-    ASSERT_TRUE(server_->start("127.0.0.1", 0, error)) << error;
-    startProcessor(server_->port());
+    SampleShopTest::SetUp();
     setLogSink(&capture_);  // the TXT folder fixture installs a sink of its own
   }
   void TearDown() override {
     setStationLayout(StationLayout::WX);
-    ProcessorTest::TearDown();
-    server_.reset();
+    SampleShopTest::TearDown();
   }
 
   std::string adminToken() {
@@ -59,7 +51,6 @@ class Export : public ProcessorTest {
     return false;
   }
 
-  std::unique_ptr<LocalServer> server_;
   LogCapture capture_;
 };
 

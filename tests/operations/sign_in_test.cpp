@@ -2,9 +2,8 @@
 
 #include <optional>
 
-#include "local_server.h"
 #include "lsclient/actions.h"
-#include "support/processor_fixture.h"
+#include "support/sample_shop_fixture.h"
 #include "support/scripted_server.h"
 
 namespace {
@@ -43,23 +42,7 @@ const std::string kLogin = ls_action::kLogin;
 const std::string kLogout = ls_action::kLogout;
 
 // Sign-in and sign-out of handhelds against the sample shop's local server.
-class SignInFlows : public ProcessorTest, public ::testing::WithParamInterface<Flow> {
- protected:
-  void SetUp() override {
-    ProcessorTest::SetUp();
-    Shop shop;
-    std::string error;
-    ASSERT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
-    server_ = std::make_unique<LocalServer>(std::move(shop));
-    ASSERT_TRUE(server_->start("127.0.0.1", 0, error)) << error;
-    startProcessor(server_->port());
-  }
-  void TearDown() override {
-    ProcessorTest::TearDown();
-    server_.reset();
-  }
-  std::unique_ptr<LocalServer> server_;
-};
+class SignInFlows : public SampleShopTest, public ::testing::WithParamInterface<Flow> {};
 
 TEST_P(SignInFlows, AnswerEachStep) {
   int number = 0;
