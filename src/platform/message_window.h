@@ -69,9 +69,10 @@ bool isWindow(WindowHandle window);
 // Brings a window to the front. Windows here are invisible: nothing happens.
 void setForegroundWindow(WindowHandle window);
 
-// On SIGINT or SIGTERM (Ctrl-C, Ctrl-Break, console close on Windows), posts
-// `message` to `window`: the way to end a window's loop from outside.
-// Installing again replaces the target.
+// On SIGINT or SIGTERM (on Windows: Ctrl-C, Ctrl-Break, console close, or
+// the request ChildProcess::requestEnd makes), posts `message` to `window`:
+// the way to end a window's loop from outside. Installing again replaces the
+// target.
 void postOnTerminationRequest(WindowHandle window, std::int64_t message);
 
 }  // namespace platform

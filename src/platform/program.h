@@ -11,6 +11,13 @@
 
 namespace platform {
 
+// What the file name of a program ends with.
+#ifdef _WIN32
+inline constexpr std::string_view kExecutableSuffix = ".exe";
+#else
+inline constexpr std::string_view kExecutableSuffix = "";
+#endif
+
 // Full path of the running executable, links resolved.
 std::filesystem::path programPath();
 // The folder that holds the executable: TXT/, log/, Dump/ and config/ live here.

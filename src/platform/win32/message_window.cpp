@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/win32/termination_event.h"
+
 // Each MessageWindow is a hidden top-level window; its handle is the HWND as a
 // number. A window belongs to the thread that created it, while run() may be
 // called from any thread, so every window has a receiver thread of its own
@@ -219,6 +221,11 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   return TRUE;
 }
 
+// Runs on a thread of the system's pool each time the event is set.
+VOID CALLBACK onTerminationEvent(PVOID, BOOLEAN) {
+  postMessage(g_termination_window.load(), g_termination_message.load(), 0, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<MessageWindow> MessageWindow::create() {
@@ -263,7 +270,14 @@ void setForegroundWindow(WindowHandle window) {
 void postOnTerminationRequest(WindowHandle window, std::int64_t message) {
   g_termination_window = window;
   g_termination_message = message;
-  static const bool installed = ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+  static const bool installed = [] {
+    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    // The event and its wait last as long as the process.
+    HANDLE event = openTerminationEvent(::GetCurrentProcessId());
+    HANDLE wait = nullptr;
+    return event && ::RegisterWaitForSingleObject(&wait, event, onTerminationEvent, nullptr,
+                                                  INFINITE, WT_EXECUTEDEFAULT);
+  }();
   (void)installed;
 }
 
