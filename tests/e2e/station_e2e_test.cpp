@@ -2,33 +2,37 @@
 // folder with "enableWX" "true", starts station-sim as WX.exe, and the test
 // types station-sim's commands into the standard input both share.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <httplib.h>
 
+#include <asio.hpp>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/text.h"
+#include "platform/child_process.h"
 #include "platform/message_window.h"
-
-extern char** environ;
+#include "platform/program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::ChildProcess;
+
+const std::string kProxy = "tolvane" + std::string(platform::kExecutableSuffix);
+
+fs::path builtProgram(const std::string& name) {
+  return platform::programFolder() / (name + std::string(platform::kExecutableSuffix));
+}
 
 class ProxyRun : public ::testing::Test {
  protected:
@@ -38,139 +42,90 @@ class ProxyRun : public ::testing::Test {
            ("e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(run_);
     fs::create_directories(run_ / "TXT");
-    fs::copy_file(TOLVANE_PROGRAM, run_ / "tolvane");
-    fs::copy_file(STATION_SIM_PROGRAM, run_ / "station-sim");
-    fs::create_symlink("station-sim", run_ / "WX.exe");
-    fs::create_symlink("station-sim", run_ / "wxsyx.exe");
+    fs::copy_file(builtProgram("tolvane"), run_ / kProxy);
+    // The station software's names are copies of the stand-in: links need
+    // rights of their own on Windows.
+    for (const char* name : {"WX.exe", "wxsyx.exe"}) {
+      fs::copy_file(builtProgram("station-sim"), run_ / name);
+    }
+    writeRegistry(R"("enableWX": "true", "wxModel": "WX.exe")");
+  }
+
+  // The run folder's registry: the installation's key with `installation`,
+  // and the proxy's own key with `proxy`, each a list of JSON members.
+  void writeRegistry(const std::string& installation, const std::string& proxy = "") {
     std::ofstream(run_ / "registry.json")
-        << R"({"Software\\WOW6432Node\\orvek\\tymo": {"enableWX": "true", "wxModel": "WX.exe"}})";
+        << R"({"Software\\WOW6432Node\\orvek\\tymo": {)" << installation
+        << R"(}, "Software\\WOW6432Node\\orvek\\tymo\\tolvane": {)" << proxy << "}}";
   }
 
+  // Ends what is left. A station-sim outlives a proxy that is killed, and
+  // would keep the test's output, and on Windows the run folder, in use.
   void TearDown() override {
-    if (proxy_ > 0) {
-      ::kill(proxy_, SIGKILL);
-      ::waitpid(proxy_, nullptr, 0);
+    for (platform::WindowHandle station : stations_) {
+      platform::postMessage(station, platform::kWmClose, 0, 0);
     }
-    if (station_ > 0) ::kill(station_, SIGKILL);
-    if (localServer_ > 0) {
-      ::kill(localServer_, SIGKILL);
-      ::waitpid(localServer_, nullptr, 0);
+    if (proxy_) {
+      proxy_->kill();
+      while (proxy_->readLine(10s)) {
+      }
     }
-    if (in_ >= 0) ::close(in_);
-    if (out_ >= 0) ::close(out_);
+    proxy_.reset();
+    localServer_.reset();
   }
 
-  void startProxy() { start(run_ / "tolvane", {}); }
-
-  // localserver-sim with the sample shop on a free port; its port.
-  int startLocalServer() {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const std::string program = LOCALSERVER_SIM_PROGRAM;
-    std::vector<std::string> words = {program, "--port", "0"};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = environmentWithoutRegistry();
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const int spawned =
-        posix_spawn(&localServer_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string first;
-    char c = 0;
-    while (spawned == 0 && ::read(out[0], &c, 1) == 1 && c != '\n') first.push_back(c);
-    ::close(out[0]);
-    const std::size_t colon = first.rfind(':');
-    return colon == std::string::npos ? 0 : std::atoi(first.c_str() + colon + 1);
+  ChildProcess::Options inRunFolder(const fs::path& program) {
+    ChildProcess::Options options;
+    options.program = program;
+    options.folder = run_;
+    options.environment = {{"TOLVANE_REGISTRY", pathToUtf8(run_ / "registry.json")}};
+    options.errorFile = run_ / "stderr.txt";
+    return options;
   }
 
-  static std::vector<std::string> environmentWithoutRegistry() {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "TOLVANE_REGISTRY=", 17) != 0) environment.emplace_back(*e);
-    }
-    return environment;
+  void startProxy() {
+    proxy_ = ChildProcess::start(inRunFolder(run_ / kProxy));
+    ASSERT_TRUE(proxy_);
   }
 
   // station-sim on its own, with the test's window as the proxy.
   void startStation(platform::WindowHandle proxy) {
-    start(run_ / "WX.exe", {std::to_string(proxy)});
+    ChildProcess::Options options = inRunFolder(run_ / "WX.exe");
+    options.arguments = {std::to_string(proxy)};
+    proxy_ = ChildProcess::start(options);
+    ASSERT_TRUE(proxy_);
   }
 
-  void start(const fs::path& program_path, const std::vector<std::string>& arguments) {
-    int in[2], out[2];
-    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const std::string err = (run_ / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string dir = run_.string();
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-
-    std::vector<std::string> environment = environmentWithoutRegistry();
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string program = program_path.string();
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&proxy_, program.c_str(), &actions, nullptr, argv.data(), envp.data()),
-              0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    in_ = in[1];
-    out_ = out[0];
+  // localserver-sim with the sample shop on a free port; its port.
+  int startLocalServer() {
+    ChildProcess::Options options;
+    options.program = builtProgram("localserver-sim");
+    options.arguments = {"--port", "0"};
+    localServer_ = ChildProcess::start(options);
+    if (!localServer_) return 0;
+    const std::string first = localServer_->readLine(30s).value_or("");
+    const std::size_t colon = first.rfind(':');
+    return colon == std::string::npos ? 0 : std::atoi(first.c_str() + colon + 1);
   }
 
-  void type(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(::write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
+  void type(const std::string& line) { ASSERT_TRUE(proxy_->write(line + "\n")); }
 
   // The next line station-sim prints; empty at the end of the output or after
-  // `limit`. `eof` tells which.
+  // `limit`.
   std::string nextLine(std::chrono::milliseconds limit = 30s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      std::size_t end = buffer_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || eof_) return {};
-      pollfd p{out_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char chunk[4096];
-      ssize_t n = ::read(out_, chunk, sizeof chunk);
-      if (n <= 0) {
-        eof_ = true;
-      } else {
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-      }
-    }
+    return proxy_->readLine(limit).value_or("");
   }
+  bool outputEnded() const { return proxy_->outputEnded(); }
 
   // Types a handheld command and gives what station-sim printed for it, up
   // to the bottom of the answer's screen.
   std::vector<std::string> screenOf(const std::string& command) {
     type(command);
+    return screen();
+  }
+
+  // The lines up to the bottom of the next screen.
+  std::vector<std::string> screen() {
     auto lines = linesUntil("+----");
     auto rest = linesUntil("+----");
     lines.insert(lines.end(), rest.begin(), rest.end());
@@ -181,13 +136,30 @@ class ProxyRun : public ::testing::Test {
   std::vector<std::string> linesUntil(const std::string& prefix) {
     std::vector<std::string> lines;
     for (;;) {
-      std::string line = nextLine();
-      if (line.empty() && eof_) break;
-      if (line.empty() && lines.empty()) break;
-      lines.push_back(line);
-      if (line.rfind(prefix, 0) == 0) break;
+      std::optional<std::string> line = proxy_->readLine(30s);
+      if (!line) break;
+      lines.push_back(*line);
+      if (line->rfind(prefix, 0) == 0) break;
     }
     return lines;
+  }
+
+  // The window the next station-sim to start announces, 0 if none does.
+  // Other lines before it are passed over: on Windows the commands that end
+  // the station software report to the proxy's output, which station-sim
+  // shares.
+  platform::WindowHandle stationWindow() {
+    const std::string hello = "station-sim: window ";
+    std::vector<std::string> passed;
+    while (std::optional<std::string> line = proxy_->readLine(30s)) {
+      if (line->rfind(hello, 0) == 0) {
+        stations_.push_back(std::stoll(line->substr(hello.size())));
+        return stations_.back();
+      }
+      passed.push_back(*line);
+    }
+    ADD_FAILURE() << "no station-sim announced itself; " << passed.size() << " other lines";
+    return 0;
   }
 
   std::string logText() const {
@@ -205,14 +177,16 @@ class ProxyRun : public ::testing::Test {
   }
 
   fs::path run_;
-  pid_t proxy_ = -1;
-  pid_t station_ = -1;
-  pid_t localServer_ = -1;
-  int in_ = -1;
-  int out_ = -1;
-  std::string buffer_;
-  bool eof_ = false;
+  // The proxy, or station-sim when it runs on its own: the standard streams
+  // the test types into and reads.
+  std::unique_ptr<ChildProcess> proxy_;
+  std::unique_ptr<ChildProcess> localServer_;
+  std::vector<platform::WindowHandle> stations_;  // every one that announced itself
 };
+
+// The station software started, and this machine a master handheld device.
+constexpr const char* kStationAndDevice =
+    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
 
 bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
   for (const auto& line : lines) {
@@ -224,16 +198,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& wanted) 
 TEST_F(ProxyRun, StationSimTalksToTheProxyAndEndsWithIt) {
   startProxy();
   // The proxy starts station-sim, which announces its window.
-  std::string hello = nextLine();
-  ASSERT_EQ(hello.rfind("station-sim: window ", 0), 0u) << hello;
-  {
-    std::istringstream words(hello.substr(20));
-    long long window = 0, pid = 0;
-    std::string word;
-    words >> window >> word >> pid;
-    station_ = static_cast<pid_t>(pid);
-    EXPECT_GT(window, 0);
-  }
+  EXPECT_GT(stationWindow(), 0);
 
   // KJ: acknowledged, R3.TXT never written.
   type("kj 3");
@@ -242,19 +207,13 @@ TEST_F(ProxyRun, StationSimTalksToTheProxyAndEndsWithIt) {
   EXPECT_EQ(readTxt("T3.TXT"), "KJ   001\r\n");
 
   // DX and an unknown code: refused, acknowledged, shown on the screen.
-  type(R"(send 3 "DX   001" "a short message")");
-  auto screen = linesUntil("+----");
-  auto rest = linesUntil("+----");
-  screen.insert(screen.end(), rest.begin(), rest.end());
+  auto screen = screenOf(R"(send 3 "DX   001" "a short message")");
   EXPECT_TRUE(contains(screen, "ack 3"));
   EXPECT_TRUE(contains(screen, "R3.TXT DX   001"));
   EXPECT_TRUE(contains(screen, "|不支持，请POS端操作 |"));
   EXPECT_EQ(readTxt("R3.TXT"), "DX   001\r\n" + utf8ToAnsi("不支持，请POS端操作") + "\r\n");
 
-  type(R"(send 5 "ABCD 042")");
-  screen = linesUntil("+----");
-  rest = linesUntil("+----");
-  screen.insert(screen.end(), rest.begin(), rest.end());
+  screen = screenOf(R"(send 5 "ABCD 042")");
   EXPECT_TRUE(contains(screen, "ack 5"));
   EXPECT_TRUE(contains(screen, "R5.TXT ABCD 042"));
   EXPECT_TRUE(contains(screen, "|不支持，请POS端操作 |"));
@@ -269,16 +228,12 @@ TEST_F(ProxyRun, StationSimTalksToTheProxyAndEndsWithIt) {
   type("kj 4 9");  // and the proxy still answers afterwards
   EXPECT_EQ(nextLine(), "ack 4");
 
-  // Stopping the proxy closes the station software.
-  ASSERT_EQ(::kill(proxy_, SIGTERM), 0);
+  // Asking the proxy to end closes the station software.
+  ASSERT_TRUE(proxy_->requestEnd());
   EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(nextLine(), "");
-  EXPECT_TRUE(eof_) << "station-sim still holds the output open";
-  int status = 0;
-  ASSERT_EQ(::waitpid(proxy_, &status, 0), proxy_);
-  proxy_ = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  station_ = -1;
+  EXPECT_EQ(proxy_->readLine(30s), std::nullopt);
+  EXPECT_TRUE(outputEnded()) << "station-sim still holds the output open";
+  EXPECT_EQ(proxy_->wait(30s), 0);
 
   const std::string log = logText();
   EXPECT_NE(log.find("rennix start, version=1.12.0.7120"), std::string::npos);
@@ -293,17 +248,13 @@ TEST_F(ProxyRun, StationSimTalksToTheProxyAndEndsWithIt) {
   EXPECT_NE(log.find("SESSION FINISH"), std::string::npos);
 }
 
-TEST_F(ProxyRun, WithoutEnableWXNothingIsStartedAndSigintEndsTheProxy) {
-  std::ofstream(run_ / "registry.json")
-      << R"({"Software\\WOW6432Node\\orvek\\tymo": {"enableWX": "TRUE"}})";
+TEST_F(ProxyRun, WithoutEnableWXNothingIsStartedAndAnEndRequestEndsTheProxy) {
+  writeRegistry(R"("enableWX": "TRUE")");
   startProxy();
   EXPECT_EQ(nextLine(1500ms), "");
-  EXPECT_FALSE(eof_);
-  ASSERT_EQ(::kill(proxy_, SIGINT), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(proxy_, &status, 0), proxy_);
-  proxy_ = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(outputEnded());
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(proxy_->wait(30s), 0);
   const std::string log = logText();
   EXPECT_EQ(log.find("启动WX.exe程序"), std::string::npos);
   EXPECT_NE(log.find("SESSION FINISH"), std::string::npos);
@@ -313,9 +264,8 @@ TEST_F(ProxyRun, StationSimAnnouncesOpensItsDownloadWindowAndEndsOnClose) {
   auto proxy = platform::MessageWindow::create();
   ASSERT_TRUE(proxy);
   startStation(proxy->handle());
-  std::string hello = nextLine();
-  ASSERT_EQ(hello.rfind("station-sim: window ", 0), 0u) << hello;
-  const platform::WindowHandle station = std::stoll(hello.substr(20));
+  const platform::WindowHandle station = stationWindow();
+  ASSERT_GT(station, 0);
 
   // Its first message is its window handle.
   platform::WindowMessage first;
@@ -326,14 +276,14 @@ TEST_F(ProxyRun, StationSimAnnouncesOpensItsDownloadWindowAndEndsOnClose) {
       if (!got) first = m, got = true;
       return 0;
     });
-    if (!got) ::usleep(2000);
+    if (!got) std::this_thread::sleep_for(2ms);
   }
   ASSERT_TRUE(got);
   EXPECT_EQ(first.message, platform::WM_AGENT_NOTIFY);
   EXPECT_EQ(first.lParam, station);
 
   // 12, sent: the download window checks the ten tables before answering.
-  std::ofstream(run_ / "TXT" / "点菜机.TXT", std::ios::binary) << "001 1\r\n002 2\r\n";
+  std::ofstream(run_ / "TXT" / utf8ToPath("点菜机.TXT"), std::ios::binary) << "001 1\r\n002 2\r\n";
   ASSERT_TRUE(platform::sendMessage(station, platform::WM_AGENT_NOTIFY, 0, 12));
   std::vector<std::string> lines;
   for (int i = 0; i < 11; ++i) lines.push_back(nextLine());
@@ -343,23 +293,15 @@ TEST_F(ProxyRun, StationSimAnnouncesOpensItsDownloadWindowAndEndsOnClose) {
 
   ASSERT_TRUE(platform::postMessage(station, platform::kWmClose, 0, 0));
   EXPECT_EQ(nextLine(), "closed");
-  int status = 0;
-  ASSERT_EQ(::waitpid(proxy_, &status, 0), proxy_);
-  proxy_ = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(proxy_->wait(30s), 0);
 }
 
 TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
   const int port = startLocalServer();
   ASSERT_GT(port, 0);
-  std::ofstream(run_ / "registry.json")
-      << R"({"Software\\WOW6432Node\\orvek\\tymo": {"enableWX": "true", "wxModel": "WX.exe",)"
-      << R"( "deviceId": "dev-0001", "isMaster": "true"},)"
-      << R"( "Software\\WOW6432Node\\orvek\\tymo\\tolvane": {"localServerPort": ")" << port
-      << R"("}})";
+  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(port) + '"');
   startProxy();
-  std::string hello = nextLine();
-  ASSERT_EQ(hello.rfind("station-sim: window ", 0), 0u) << hello;
+  ASSERT_GT(stationWindow(), 0);
 
   auto screen = screenOf("login 1 1001 1234");
   EXPECT_TRUE(contains(screen, "ack 1"));
@@ -383,10 +325,9 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
     EXPECT_TRUE(contains(screen, "|请到收银机上操作！  |")) << command;
   }
 
-  ASSERT_EQ(::kill(proxy_, SIGTERM), 0);
+  ASSERT_TRUE(proxy_->requestEnd());
   EXPECT_EQ(nextLine(), "closed");
-  ASSERT_EQ(::waitpid(proxy_, nullptr, 0), proxy_);
-  proxy_ = -1;
+  EXPECT_EQ(proxy_->wait(30s), 0);
   const std::string log = logText();
   EXPECT_NE(log.find("请求参数[deviceId: 0000000001; employeeId: 1001; password: ***; ]"),
             std::string::npos);
@@ -394,6 +335,56 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
             std::string::npos);
   EXPECT_EQ(log.find("password: 1234"), std::string::npos);
   EXPECT_EQ(log.find("password: 9999"), std::string::npos);
+}
+
+// A free loopback port for the proxy's control service.
+int freePort() {
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+  return acceptor.local_endpoint().port();
+}
+
+TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {
+  const int local_server = startLocalServer();
+  ASSERT_GT(local_server, 0);
+  const int http = freePort();
+  ASSERT_GT(http, 0);
+  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
+                                       R"(", "httpPort": ")" + std::to_string(http) + '"');
+  startProxy();
+  const platform::WindowHandle before = stationWindow();
+  ASSERT_GT(before, 0);
+
+  httplib::Client client("127.0.0.1", http);
+  client.set_read_timeout(120, 0);
+  // The service may not listen yet; a route it does not have leaves the
+  // station software alone.
+  for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
+    std::this_thread::sleep_for(100ms);
+  }
+  auto answer = client.Post("/updateBaseData", R"({"shopName":"好味道","baseStationModel":"SYX",
+      "baseStationList":[{"id":"1","portName":"COM3"}],
+      "orderingMachineList":[{"deviceId":"d1","baseStationId":"1","sn":"001"}],
+      "adminToken":"fyke"})",
+                            "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(nlohmann::json::parse(answer->body, nullptr, false)["errorMsg"], "") << answer->body;
+
+  std::ifstream registry_file(run_ / "registry.json");
+  const nlohmann::json registry = nlohmann::json::parse(registry_file, nullptr, false);
+  EXPECT_EQ(registry["Software\\WOW6432Node\\orvek\\tymo"]["wxModel"], "wxsyx.exe");
+
+  // The station software was ended for the export and started again under
+  // the model's name; the new one is answered as the first one was.
+  const platform::WindowHandle after = stationWindow();
+  ASSERT_GT(after, 0);
+  EXPECT_FALSE(platform::isWindow(before));
+  type("kj 3");
+  EXPECT_EQ(nextLine(), "ack 3");
+
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
 }
 
 }  // namespace
