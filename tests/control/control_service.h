@@ -16,8 +16,9 @@
 #include <thread>
 
 #include "basedata/control/web_server.h"
+#include "common/text.h"
 #include "local_server.h"
-#include "platform/process.h"
+#include "platform/child_process.h"
 #include "platform/program.h"
 
 namespace control_test {
@@ -31,6 +32,8 @@ inline int freePort() {
   return acceptor.local_endpoint().port();
 }
 
+inline const std::string kProxyProgram = "tolvane" + std::string(platform::kExecutableSuffix);
+
 inline std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -41,12 +44,6 @@ class ControlService : public ::testing::Test {
   void SetUp() override { startProxy(true); }
 
   void startProxy(bool mock_enabled) {
-#ifdef _WIN32
-    // The proxy started here is ended through endStationSoftware, which on
-    // Windows ends the station software by its names and never the proxy, and
-    // it would read the system's registry rather than the run folder's file.
-    GTEST_SKIP() << "needs a way to end the proxy it starts on Windows";
-#endif
     Shop shop;
     std::string error;
     ASSERT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
@@ -58,7 +55,7 @@ class ControlService : public ::testing::Test {
         (std::string("control-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "TXT");
-    std::filesystem::copy_file(platform::programFolder() / "tolvane", folder_ / "tolvane");
+    std::filesystem::copy_file(platform::programFolder() / kProxyProgram, folder_ / kProxyProgram);
     port_ = freePort();
     Json registry = {
         {"Software\\WOW6432Node\\orvek\\tymo", {{"deviceId", "dev-0001"}, {"isMaster", "true"}}},
@@ -68,19 +65,29 @@ class ControlService : public ::testing::Test {
           {"mockEnabled", mock_enabled ? "true" : "false"}}}};
     std::ofstream(folder_ / "registry.json") << registry.dump();
 
-    ASSERT_TRUE(platform::startProcess((folder_ / "tolvane").string()));
+    // The run folder's registry file stands in for the system's registry on
+    // Windows too.
+    platform::ChildProcess::Options proxy;
+    proxy.program = folder_ / kProxyProgram;
+    proxy.folder = folder_;
+    proxy.environment = {{"TOLVANE_REGISTRY", pathToUtf8(folder_ / "registry.json")}};
+    proxy.errorFile = folder_ / "stderr.txt";
+    proxy_ = platform::ChildProcess::start(proxy);
+    ASSERT_TRUE(proxy_);
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(30, 0);
-    for (int i = 0; i < 500 && !client_->Post("/openDownloadTool", "", "application/json"); ++i) {
+    // Under Wine on a busy machine the proxy takes seconds to listen.
+    for (int i = 0; i < 3000 && !client_->Post("/openDownloadTool", "", "application/json"); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
 
   void TearDown() override {
     if (IsSkipped()) return;
-    platform::endStationSoftware();  // ends the proxy this test started
+    proxy_.reset();
     server_.reset();
-    std::filesystem::remove_all(folder_);
+    std::error_code ignored;  // a folder left behind is emptied by the next run
+    std::filesystem::remove_all(folder_, ignored);
   }
 
   Json post(const std::string& path, const std::string& body) {
@@ -97,6 +104,7 @@ class ControlService : public ::testing::Test {
   }
 
   std::unique_ptr<LocalServer> server_;
+  std::unique_ptr<platform::ChildProcess> proxy_;
   std::filesystem::path folder_;
   int port_ = 0;
   std::unique_ptr<httplib::Client> client_;
