@@ -6,7 +6,7 @@
 # the cryptography library, GoogleTest, links to the header-only libraries) are
 # laid out by scripts/test-windows in a cache folder outside the tree:
 # TOLVANE_WINDOWS_CACHE, by default ~/.cache/tolvane-windows. The Wine prefix
-# that runs the programs lives there as well.
+# that runs the programs is the build folder's own: wine/ inside it.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -44,15 +44,15 @@ set(CMAKE_CXX_FLAGS_INIT "-isystem ${TOLVANE_WINDOWS_DEPS}/include")
 # Without the runtime linked in, the programs do not start under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Programs built here (test discovery, ctest) run under Wine in the cache's
-# prefix, which scripts/test-windows sets up (null display driver, no
+# Programs built here (test discovery, ctest) run under Wine in the build
+# folder's prefix, which scripts/test-windows sets up (null display driver, no
 # debugger), with the Chinese ANSI code page of the target machines.
 find_program(TOLVANE_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(TOLVANE_WINE64 wine64)
 if(TOLVANE_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       env
-      "WINEPREFIX=${TOLVANE_WINDOWS_CACHE}/wine"
+      "WINEPREFIX=${CMAKE_BINARY_DIR}/wine"
       WINEARCH=win64
       WINEDEBUG=-all
       LC_ALL=zh_CN.GBK
