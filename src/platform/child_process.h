@@ -41,8 +41,9 @@ class ChildProcess {
     std::filesystem::path errorFile;
   };
 
-  // Nothing when the program cannot be started.
-  static std::unique_ptr<ChildProcess> start(const Options& options);
+  // Nothing when the program cannot be started; `error`, when given, then
+  // tells the step that failed and the system's code for it.
+  static std::unique_ptr<ChildProcess> start(const Options& options, std::string* error = nullptr);
 
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;

@@ -72,8 +72,8 @@ class ControlService : public ::testing::Test {
     proxy.folder = folder_;
     proxy.environment = {{"TOLVANE_REGISTRY", pathToUtf8(folder_ / "registry.json")}};
     proxy.errorFile = folder_ / "stderr.txt";
-    proxy_ = platform::ChildProcess::start(proxy);
-    ASSERT_TRUE(proxy_);
+    proxy_ = platform::ChildProcess::start(proxy, &error);
+    ASSERT_TRUE(proxy_) << error;
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(30, 0);
     // Under Wine on a busy machine the proxy takes seconds to listen.

@@ -84,16 +84,18 @@ class ProxyRun : public ::testing::Test {
   }
 
   void startProxy() {
-    proxy_ = ChildProcess::start(inRunFolder(run_ / kProxy));
-    ASSERT_TRUE(proxy_);
+    std::string error;
+    proxy_ = ChildProcess::start(inRunFolder(run_ / kProxy), &error);
+    ASSERT_TRUE(proxy_) << error;
   }
 
   // station-sim on its own, with the test's window as the proxy.
   void startStation(platform::WindowHandle proxy) {
     ChildProcess::Options options = inRunFolder(run_ / "WX.exe");
     options.arguments = {std::to_string(proxy)};
-    proxy_ = ChildProcess::start(options);
-    ASSERT_TRUE(proxy_);
+    std::string error;
+    proxy_ = ChildProcess::start(options, &error);
+    ASSERT_TRUE(proxy_) << error;
   }
 
   // localserver-sim with the sample shop on a free port; its port.
@@ -101,7 +103,9 @@ class ProxyRun : public ::testing::Test {
     ChildProcess::Options options;
     options.program = builtProgram("localserver-sim");
     options.arguments = {"--port", "0"};
-    localServer_ = ChildProcess::start(options);
+    std::string error;
+    localServer_ = ChildProcess::start(options, &error);
+    EXPECT_TRUE(localServer_) << error;
     if (!localServer_) return 0;
     const std::string first = localServer_->readLine(30s).value_or("");
     const std::size_t colon = first.rfind(':');

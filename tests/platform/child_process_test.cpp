@@ -25,6 +25,14 @@ ChildProcess::Options peerOptions() {
   return options;
 }
 
+// Starts the peer; a failure is reported with the step that failed.
+std::unique_ptr<ChildProcess> startPeer(const ChildProcess::Options& options = peerOptions()) {
+  std::string error;
+  auto child = ChildProcess::start(options, &error);
+  EXPECT_TRUE(child) << error;
+  return child;
+}
+
 fs::path freshFolder(const std::string& name) {
   fs::path folder = fs::path(::testing::TempDir()) / name;
   fs::remove_all(folder);
@@ -54,7 +62,7 @@ TEST(ChildProcess, ArgumentsArriveWholeAndInputAndOutputArePiped) {
   ChildProcess::Options options = peerOptions();
   options.arguments = {"plain",    "two words", R"(say "hi")", R"(ends\)",
                        R"(a\\"b)", "",          "tab\there"};
-  auto child = ChildProcess::start(options);
+  auto child = startPeer(options);
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->write("args\nexit 7\n"));
   std::vector<std::string> expected;
@@ -71,7 +79,7 @@ TEST(ChildProcess, EnvironmentChangesAndTheWorkingFolderAreTheChildsOwn) {
   ChildProcess::Options options = peerOptions();
   options.folder = folder;
   options.environment = {{"TOLVANE_CHILD_REMOVED", ""}, {"TOLVANE_CHILD_SET", "set here"}};
-  auto child = ChildProcess::start(options);
+  auto child = startPeer(options);
   platform::setEnvironmentVariable("TOLVANE_CHILD_REMOVED", "");
   platform::setEnvironmentVariable("TOLVANE_CHILD_KEPT", "");
   ASSERT_TRUE(child);
@@ -89,7 +97,7 @@ TEST(ChildProcess, EnvironmentChangesAndTheWorkingFolderAreTheChildsOwn) {
 }
 
 TEST(ChildProcess, ALineIsGivenOnlyWhenCompleteAndTheLastOneAtTheEnd) {
-  auto child = ChildProcess::start(peerOptions());
+  auto child = startPeer();
   ASSERT_TRUE(child);
   EXPECT_EQ(child->readLine(50ms), std::nullopt);
   EXPECT_FALSE(child->outputEnded());
@@ -108,7 +116,7 @@ TEST(ChildProcess, OutputAndErrorsCanGoToFiles) {
   ChildProcess::Options options = peerOptions();
   options.outputFile = folder / "out.txt";
   options.errorFile = folder / "err.txt";
-  auto child = ChildProcess::start(options);
+  auto child = startPeer(options);
   ASSERT_TRUE(child);
   // More than a pipe holds, with nobody reading.
   ASSERT_TRUE(child->write("lines 20000\nerr something failed\nexit 0\n"));
@@ -122,7 +130,7 @@ TEST(ChildProcess, OutputAndErrorsCanGoToFiles) {
 }
 
 TEST(ChildProcess, WaitingRunsOutWhileTheChildRunsAndKillingEndsIt) {
-  auto child = ChildProcess::start(peerOptions());
+  auto child = startPeer();
   ASSERT_TRUE(child);
   EXPECT_EQ(child->wait(50ms), std::nullopt);
   child->kill();
@@ -137,7 +145,7 @@ TEST(ChildProcess, WaitingRunsOutWhileTheChildRunsAndKillingEndsIt) {
 }
 
 TEST(ChildProcess, AnEndRequestReachesTheChildsTerminationHandler) {
-  auto child = ChildProcess::start(peerOptions());
+  auto child = startPeer();
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->write("await-end\n"));
   ASSERT_EQ(child->readLine(10s), "waiting");
@@ -149,17 +157,21 @@ TEST(ChildProcess, AnEndRequestReachesTheChildsTerminationHandler) {
 TEST(ChildProcess, AProgramThatCannotBeRunIsNotStarted) {
   ChildProcess::Options options;
   options.program = platform::programFolder() / "no-such-program";
-  EXPECT_FALSE(ChildProcess::start(options));
+  std::string error;
+  EXPECT_FALSE(ChildProcess::start(options, &error));
+  EXPECT_NE(error, "");
   options = peerOptions();
   options.outputFile = platform::programFolder() / "no-such-folder" / "out.txt";
-  EXPECT_FALSE(ChildProcess::start(options));
+  error.clear();
+  EXPECT_FALSE(ChildProcess::start(options, &error));
+  EXPECT_NE(error, "");
 }
 
 // What the child starts in turn takes over its standard streams: the station
 // software started by the proxy reads the test's input and writes to its
 // output.
 TEST(ChildProcess, WhatTheChildStartsSharesItsStreams) {
-  auto child = ChildProcess::start(peerOptions());
+  auto child = startPeer();
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->write("handover stream_peer --echo-line\n"));
   EXPECT_EQ(child->wait(10s), 0);
@@ -169,7 +181,7 @@ TEST(ChildProcess, WhatTheChildStartsSharesItsStreams) {
 }
 
 TEST(ChildProcess, DestroyingReturnsWhileWhatTheChildStartedHoldsTheOutput) {
-  auto child = ChildProcess::start(peerOptions());
+  auto child = startPeer();
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->write("handover stream_peer --echo-line\n"));
   EXPECT_EQ(child->wait(10s), 0);

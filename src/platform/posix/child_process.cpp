@@ -135,12 +135,16 @@ struct ChildProcess::Impl {
   }
 };
 
-std::unique_ptr<ChildProcess> ChildProcess::start(const Options& options) {
+std::unique_ptr<ChildProcess> ChildProcess::start(const Options& options, std::string* error) {
+  auto fail = [error](const char* step, int code) {
+    if (error) *error = std::string(step) + " failed: " + std::strerror(code);
+    return nullptr;
+  };
   auto impl = std::make_unique<Impl>();
   Fd child_in, child_out, child_err;
-  if (!makePipe(child_in, impl->input)) return nullptr;
+  if (!makePipe(child_in, impl->input)) return fail("pipe2", errno);
   if (options.outputFile.empty()) {
-    if (!makePipe(impl->output, child_out)) return nullptr;
+    if (!makePipe(impl->output, child_out)) return fail("pipe2", errno);
   } else {
     child_out = openForChild(options.outputFile, O_WRONLY | O_CREAT | O_TRUNC);
     impl->lines.end();
@@ -148,7 +152,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const Options& options) {
   child_err = options.errorFile.empty()
                   ? openForChild("/dev/null", O_WRONLY)
                   : openForChild(options.errorFile, O_WRONLY | O_CREAT | O_TRUNC);
-  if (child_out.get() < 0 || child_err.get() < 0) return nullptr;
+  if (child_out.get() < 0 || child_err.get() < 0) return fail("open", errno);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -180,7 +184,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const Options& options) {
   posix_spawn_file_actions_destroy(&actions);
   // The C library reports a program it cannot run here, not through the
   // child's exit status.
-  if (spawned != 0) return nullptr;
+  if (spawned != 0) return fail("posix_spawn", spawned);
   return std::unique_ptr<ChildProcess>(new ChildProcess(std::move(impl)));
 }
 

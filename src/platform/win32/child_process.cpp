@@ -179,20 +179,25 @@ struct ChildProcess::Impl {
   }
 };
 
-std::unique_ptr<ChildProcess> ChildProcess::start(const Options& options) {
+std::unique_ptr<ChildProcess> ChildProcess::start(const Options& options, std::string* error) {
+  auto fail = [error](const char* step) {
+    if (error)
+      *error = std::string(step) + " failed: system error " + std::to_string(::GetLastError());
+    return nullptr;
+  };
   auto impl = std::make_unique<Impl>();
-  if (!impl->read_done) return nullptr;
+  if (!impl->read_done) return fail("CreateEventW");
   Handle child_in, child_out, child_err;
   SECURITY_ATTRIBUTES attributes = inheritable();
   {
     HANDLE read_end = nullptr, write_end = nullptr;
-    if (!::CreatePipe(&read_end, &write_end, &attributes, 0)) return nullptr;
+    if (!::CreatePipe(&read_end, &write_end, &attributes, 0)) return fail("CreatePipe");
     child_in = Handle(read_end);
     impl->input = Handle(write_end);
     ::SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
   }
   if (options.outputFile.empty()) {
-    if (!makeOutputPipe(impl->output, child_out)) return nullptr;
+    if (!makeOutputPipe(impl->output, child_out)) return fail("the output pipe");
   } else {
     child_out = openForChild(options.outputFile, GENERIC_WRITE, CREATE_ALWAYS);
     impl->lines.end();
@@ -200,14 +205,16 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const Options& options) {
   child_err = options.errorFile.empty()
                   ? openForChild(L"NUL", GENERIC_WRITE, OPEN_EXISTING)
                   : openForChild(options.errorFile, GENERIC_WRITE, CREATE_ALWAYS);
-  if (!child_out || !child_err) return nullptr;
+  if (!child_out || !child_err) return fail("CreateFileW");
 
   HANDLE handed[] = {child_in.get(), child_out.get(), child_err.get()};
   SIZE_T size = 0;
   ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::vector<char> list_storage(size);
   auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_storage.data());
-  if (!::InitializeProcThreadAttributeList(list, 1, 0, &size)) return nullptr;
+  if (!::InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+    return fail("InitializeProcThreadAttributeList");
+  }
   const bool listed = ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                                   handed, sizeof handed, nullptr, nullptr);
 
@@ -231,6 +238,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const Options& options) {
   const BOOL created = ::CreateProcessW(
       options.program.c_str(), mutable_line.data(), nullptr, nullptr, TRUE, flags,
       environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info);
+  if (!created) fail("CreateProcessW");  // before the list's end changes the last error
   ::DeleteProcThreadAttributeList(list);
   if (!created) return nullptr;
   ::CloseHandle(info.hThread);

@@ -24,7 +24,10 @@ std::vector<wchar_t> mutableCommandLine(const std::wstring& text) {
 bool startProcess(const std::string& command_line) {
   if (command_line.find_first_not_of(' ') == std::string::npos) return false;
   // No program path: the system's search looks in this program's folder
-  // first, then in the usual places and on PATH.
+  // first, then in the usual places and on PATH. No handle is inherited, yet
+  // a console program still gets this one's standard streams, which the
+  // system duplicates into it: the station stand-in reads the commands typed
+  // to the proxy's input that way.
   std::vector<wchar_t> line = mutableCommandLine(utf8ToWide(command_line));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
