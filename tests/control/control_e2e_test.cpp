@@ -128,24 +128,32 @@ TEST_F(ControlService, AMockBodyThatIsNotReadableIsAnsweredWithItsText) {
   EXPECT_EQ(post("/mock", R"({"type": 1})"), Json::parse(R"({"data":["mock参数解析异常"]})"));
 }
 
+// Four callers at once, each sending its four requests one after another:
+// sixteen connections opened at once would overrun the service's listen
+// queue, five deep, and the system resets some of what overflows it.
 TEST_F(ControlService, ConcurrentSimulatedRequestsEachGetTheirOwnAnswer) {
   const char* types[] = {"ZC", "KXHZ", "GQLB", "ZDCX"};
-  std::vector<std::future<std::pair<std::string, Json>>> answers;
-  for (int i = 0; i < 16; ++i) {
-    std::string type = types[i % 4];
-    answers.push_back(std::async(std::launch::async, [this, type] {
+  std::vector<std::future<std::vector<std::pair<std::string, Json>>>> callers;
+  for (int caller = 0; caller < 4; ++caller) {
+    callers.push_back(std::async(std::launch::async, [this, &types, caller] {
       httplib::Client client("127.0.0.1", port_);
       client.set_read_timeout(60, 0);
-      auto result =
-          client.Post("/mock", Json{{"type", type}, {"data", "{}"}}.dump(), "application/json");
-      return std::make_pair(type, result ? Json::parse(result->body, nullptr, false) : Json());
+      std::vector<std::pair<std::string, Json>> answers;
+      for (int i = 0; i < 4; ++i) {
+        std::string type = types[(caller + i) % 4];
+        auto result =
+            client.Post("/mock", Json{{"type", type}, {"data", "{}"}}.dump(), "application/json");
+        answers.emplace_back(type, result ? Json::parse(result->body, nullptr, false) : Json());
+      }
+      return answers;
     }));
   }
-  for (auto& future : answers) {
-    auto [type, answer] = future.get();
-    ASSERT_TRUE(answer.contains("data")) << type << " " << answer.dump();
-    std::string header = type + std::string(4 - type.size(), ' ') + " 001";
-    EXPECT_EQ(answer["data"].at(0), header);
+  for (auto& caller : callers) {
+    for (const auto& [type, answer] : caller.get()) {
+      ASSERT_TRUE(answer.contains("data")) << type << " " << answer.dump();
+      std::string header = type + std::string(4 - type.size(), ' ') + " 001";
+      EXPECT_EQ(answer["data"].at(0), header);
+    }
   }
 }
 
