@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include "platform/process.h"
@@ -90,5 +91,21 @@ TEST(MessageWindow, HandlesAreUniqueAndDieWithTheirWindow) {
   EXPECT_FALSE(platform::postMessage(gone, 1280, 0, 1));
   EXPECT_FALSE(platform::postMessage(0, 1280, 0, 1));
 }
+
+#ifndef _WIN32
+// Ctrl-C and a plain kill both reach the window; ChildProcess::requestEnd
+// covers the request that stands for them on Windows.
+TEST(MessageWindow, TerminationSignalsArePostedToTheWindow) {
+  constexpr std::int64_t kEnd = 0x8001;
+  auto window = platform::MessageWindow::create();
+  ASSERT_TRUE(window);
+  platform::postOnTerminationRequest(window->handle(), kEnd);
+  for (int signal : {SIGINT, SIGTERM}) {
+    std::raise(signal);
+    EXPECT_TRUE(waitForMessage(*window, [](const WindowMessage& m) { return m.message == kEnd; }))
+        << signal;
+  }
+}
+#endif
 
 }  // namespace
