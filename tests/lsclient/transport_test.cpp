@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "lsclient/local_server_tcp_agent.h"
+#include "platform/program.h"
 #include "support/log_capture.h"
 #include "support/scripted_peer.h"
 
@@ -169,6 +170,15 @@ TEST_F(TransportTest, ResetByPeerLogsTheClosingError) {
   std::string response;
   EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
   std::vector<std::wstring> errors = errorLines();
+#ifdef _WIN32
+  // Wine now and then reports a reset that arrives while a read waits as a
+  // plain close (3 in 300 here on an idle machine, more on a busy one), where
+  // Windows reports the reset; the test runner starts Wine with WINEPREFIX.
+  if (!platform::environmentVariable("WINEPREFIX").empty() && errors.size() == 1) {
+    EXPECT_EQ(errors[0], L"请求LS失败，连接已被对方关闭，ip=127.0.0.1");
+    return;
+  }
+#endif
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_THAT(errors[0], testing::StartsWith(L"TcpAgent OnClose exception, dwConnID="));
   EXPECT_THAT(errors[0], HasSubstr(L"; EnSocketOperation=4; errorCode="));
