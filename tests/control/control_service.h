@@ -17,9 +17,9 @@
 
 #include "basedata/control/web_server.h"
 #include "common/text.h"
-#include "local_server.h"
 #include "platform/child_process.h"
 #include "platform/program.h"
+#include "support/sample_server.h"
 
 namespace control_test {
 
@@ -44,11 +44,8 @@ class ControlService : public ::testing::Test {
   void SetUp() override { startProxy(true); }
 
   void startProxy(bool mock_enabled) {
-    Shop shop;
-    std::string error;
-    ASSERT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
-    server_ = std::make_unique<LocalServer>(std::move(shop));
-    ASSERT_TRUE(server_->start("127.0.0.1", 0, error)) << error;
+    server_ = startSampleServer();
+    ASSERT_FALSE(HasFailure());
 
     folder_ =
         std::filesystem::path(::testing::TempDir()) /
@@ -72,6 +69,7 @@ class ControlService : public ::testing::Test {
     proxy.folder = folder_;
     proxy.environment = {{"TOLVANE_REGISTRY", pathToUtf8(folder_ / "registry.json")}};
     proxy.errorFile = folder_ / "stderr.txt";
+    std::string error;
     proxy_ = platform::ChildProcess::start(proxy, &error);
     ASSERT_TRUE(proxy_) << error;
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);

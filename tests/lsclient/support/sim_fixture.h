@@ -9,29 +9,19 @@
 #include <vector>
 
 #include "common/text.h"
-#include "local_server.h"
 #include "lsclient/local_server_tcp_agent.h"
 #include "support/log_capture.h"
+#include "support/sample_server.h"
 #include "support/temp_registry.h"
 
 // The sample shop's local server in this process on a free loopback port, a
 // registry of the test's own, and a started client for that port.
 class SimTest : public testing::Test {
  protected:
-  static Shop sampleShop() {
-    Shop shop;
-    std::string error;
-    EXPECT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
-    return shop;
-  }
-
   // A server for `address`, on `port` (0: a free one).
   static std::unique_ptr<LocalServer> startServer(const std::string& address = "127.0.0.1",
                                                   int port = 0, Shop shop = sampleShop()) {
-    auto server = std::make_unique<LocalServer>(std::move(shop));
-    std::string error;
-    EXPECT_TRUE(server->start(address, port, error)) << error;
-    return server;
+    return startSampleServer(address, port, std::move(shop));
   }
 
   void SetUp() override {

@@ -2,10 +2,9 @@
 #define TOLVANE_TESTS_OPERATIONS_SUPPORT_SAMPLE_SHOP_FIXTURE_H_
 
 #include <memory>
-#include <string>
 
-#include "local_server.h"
 #include "support/processor_fixture.h"
+#include "support/sample_server.h"
 
 // A started request processor whose local server is the sample shop's,
 // served in this process on a free loopback port.
@@ -13,11 +12,8 @@ class SampleShopTest : public ProcessorTest {
  protected:
   void SetUp() override {
     ProcessorTest::SetUp();
-    Shop shop;
-    std::string error;
-    ASSERT_TRUE(loadShop(TOLVANE_SAMPLE_SHOP, shop, error)) << error;
-    server_ = std::make_unique<LocalServer>(std::move(shop));
-    ASSERT_TRUE(server_->start("127.0.0.1", 0, error)) << error;
+    server_ = startSampleServer();
+    ASSERT_FALSE(HasFailure());
     startProcessor(server_->port());
   }
   void TearDown() override {
