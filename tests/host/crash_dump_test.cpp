@@ -1,5 +1,5 @@
-#include "host/crash_dump.h"
-
+// The crash handler, seen from outside: a child program that installs it and
+// then faults.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/process.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -40,12 +41,27 @@ std::string commandFor(const std::filesystem::path& program) {
 }
 #endif
 
-TEST(CrashDump, ACrashingProcessLeavesADumpAndStillDiesOfTheSignal) {
-  // A copy of the child in a folder of its own, so its Dump/ is the test's.
-  auto folder = freshFolder("crash-child");
+// Runs a copy of the crashing child from `folder`, so that the Dump/ it
+// writes beside itself is the test's; answers the child's exit status.
+int crashChildIn(const std::filesystem::path& folder) {
   std::filesystem::copy_file(platform::programFolder() / kChild, folder / kChild);
-  int status = platform::runHiddenCommand(commandFor(folder / kChild));
-  EXPECT_EQ(status, kCrashStatus);
+  return platform::runHiddenCommand(commandFor(folder / kChild));
+}
+
+// The dump names in `names` that the child wrote now rather than the test.
+std::set<std::string> newDumps(const std::set<std::string>& names) {
+  std::set<std::string> fresh;
+  for (const std::string& name : names) {
+    if (name.rfind("crash_child2024-", 0) != 0 && name.rfind("crash_child", 0) == 0) {
+      fresh.insert(name);
+    }
+  }
+  return fresh;
+}
+
+TEST(CrashDump, ACrashingProcessLeavesADumpAndStillDiesOfTheSignal) {
+  auto folder = freshFolder("crash-child");
+  EXPECT_EQ(crashChildIn(folder), kCrashStatus);
 
   ASSERT_TRUE(std::filesystem::is_directory(folder / "Dump"));
   auto dumps = names(folder / "Dump");
@@ -59,29 +75,38 @@ TEST(CrashDump, ACrashingProcessLeavesADumpAndStillDiesOfTheSignal) {
   EXPECT_EQ(start, kDumpStart);
 }
 
+// Pruning is tested through the crashing child rather than by writing a dump
+// from the test: a full-memory dump of the test program itself takes half a
+// minute under Wine.
 TEST(CrashDump, KeepsFiveDumpsByDroppingTheSmallestName) {
   auto folder = freshFolder("dump-prune");
+  auto dumps = folder / "Dump";
+  std::filesystem::create_directories(dumps / "aaa.dmp");  // a folder is not a dump
   for (int day = 1; day <= 5; ++day) {
-    std::ofstream(folder / ("tolvane2024-01-0" + std::to_string(day) + "-00-00-00.dmp")) << "x";
+    std::ofstream(dumps / ("crash_child2024-01-0" + std::to_string(day) + "-00-00-00.dmp")) << "x";
   }
-  std::filesystem::create_directories(folder / "aaa.dmp");  // a folder is not a dump
-  std::ofstream(folder / "notes.txt") << "x";
+  std::ofstream(dumps / "notes.txt") << "x";
 
-  platform::CrashInfo crash{SIGSEGV, 0, 1, nullptr};
-  ASSERT_TRUE(writeCrashDumpInto(folder, "tolvane", {2024, 2, 3, 4, 5, 6, 0}, crash));
-  EXPECT_EQ(
-      names(folder),
-      (std::set<std::string>{"aaa.dmp", "notes.txt", "tolvane2024-01-02-00-00-00.dmp",
-                             "tolvane2024-01-03-00-00-00.dmp", "tolvane2024-01-04-00-00-00.dmp",
-                             "tolvane2024-01-05-00-00-00.dmp", "tolvane2024-02-03-04-05-06.dmp"}));
+  EXPECT_EQ(crashChildIn(folder), kCrashStatus);
+  auto left = names(dumps);
+  EXPECT_EQ(newDumps(left).size(), 1u);
+  for (const std::string& name : newDumps(left)) left.erase(name);
+  EXPECT_EQ(left, (std::set<std::string>{
+                      "aaa.dmp", "notes.txt", "crash_child2024-01-02-00-00-00.dmp",
+                      "crash_child2024-01-03-00-00-00.dmp", "crash_child2024-01-04-00-00-00.dmp",
+                      "crash_child2024-01-05-00-00-00.dmp"}));
 }
 
 TEST(CrashDump, FewerThanFiveDumpsAreAllKept) {
   auto folder = freshFolder("dump-keep");
-  std::ofstream(folder / "x2024-01-01-00-00-00.DMP") << "x";
-  platform::CrashInfo crash{SIGABRT, 0, 1, nullptr};
-  ASSERT_TRUE(writeCrashDumpInto(folder, "x", {2024, 1, 2, 0, 0, 0, 0}, crash));
-  EXPECT_EQ(names(folder).size(), 2u);
+  std::filesystem::create_directories(folder / "Dump");
+  for (int day = 1; day <= 4; ++day) {
+    std::ofstream(folder / "Dump" /
+                  ("crash_child2024-01-0" + std::to_string(day) + "-00-00-00.DMP"))
+        << "x";
+  }
+  EXPECT_EQ(crashChildIn(folder), kCrashStatus);
+  EXPECT_EQ(names(folder / "Dump").size(), 5u);
 }
 
 }  // namespace
