@@ -7,13 +7,9 @@
 
 #include "common/json_fields.h"
 #include "common/log.h"
+#include "testing/file_contents.h"
 
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TableInfoDTO table(const std::string& code, const std::string& id, const std::string& name) {
   TableInfoDTO t;
@@ -126,7 +122,7 @@ TEST_F(Cache, SavesSectionsCompactlyAndLoadsThemBack) {
     cache.put("05", reason);
     ASSERT_TRUE(cache.save());
   }
-  std::string text = slurp(file());
+  std::string text = fileContents(file());
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find("\n"), text.size() - 1);  // compact: one line
@@ -148,7 +144,7 @@ TEST_F(Cache, SavesSectionsCompactlyAndLoadsThemBack) {
 TEST_F(Cache, AnEmptyCacheIsSavedAsNullAndLoadsEmpty) {
   CatalogueCache cache(file());
   ASSERT_TRUE(cache.save());
-  EXPECT_EQ(slurp(file()), "null\n");
+  EXPECT_EQ(fileContents(file()), "null\n");
   CatalogueCache reloaded(file());
   EXPECT_EQ(reloaded.size<TableInfoDTO>(), 0u);
 }
@@ -225,7 +221,7 @@ TEST_F(Cache, ASaveThatCannotWriteKeepsTheOldFile) {
   CatalogueCache cache(file());
   cache.put("0001", table("0001", "T1", "x"));
   EXPECT_FALSE(cache.save());
-  EXPECT_EQ(slurp(file()), "null\n");
+  EXPECT_EQ(fileContents(file()), "null\n");
 }
 
 }  // namespace

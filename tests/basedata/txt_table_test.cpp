@@ -7,13 +7,9 @@
 
 #include "common/log.h"
 #include "common/text.h"
+#include "testing/file_contents.h"
 
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Capture : LogSink {
   std::vector<std::pair<int, std::wstring>> lines;
@@ -45,7 +41,7 @@ TEST_F(Tables, WritesEveryRowAsACrLfLineAndLogsTheCount) {
     table.add({"1", "热菜"});
     table.add({"2", "凉菜"});
   }  // finished when it goes out of use
-  EXPECT_EQ(slurp(folder_ / utf8ToPath("菜品类别表.TXT")),
+  EXPECT_EQ(fileContents(folder_ / utf8ToPath("菜品类别表.TXT")),
             "01" + utf8ToAnsi("热菜") + "\r\n02" + utf8ToAnsi("凉菜") + "\r\n");
   ASSERT_EQ(capture_.lines.size(), 1u);
   EXPECT_EQ(capture_.lines[0],
@@ -57,7 +53,7 @@ TEST_F(Tables, AnEmptyTableStillReplacesItsFile) {
   std::ofstream(folder_ / utf8ToPath("退菜理由表.TXT")) << "old rows\r\n";
   TxtFile<DishReturnReasonDTO> table;
   EXPECT_TRUE(table.finish());
-  EXPECT_EQ(slurp(folder_ / utf8ToPath("退菜理由表.TXT")), "");
+  EXPECT_EQ(fileContents(folder_ / utf8ToPath("退菜理由表.TXT")), "");
   EXPECT_EQ(capture_.lines.back().second, L"导出[退菜理由表.TXT]成功，共[0]条数据");
 }
 
@@ -68,7 +64,7 @@ TEST_F(Tables, ATableThatCannotBeReplacedKeepsItsOldContent) {
   TxtFile<DishDTO> table;
   table.add(DishDTO{});
   EXPECT_FALSE(table.finish());
-  EXPECT_EQ(slurp(folder_ / utf8ToPath("菜品表.TXT")), "old");
+  EXPECT_EQ(fileContents(folder_ / utf8ToPath("菜品表.TXT")), "old");
   EXPECT_EQ(
       capture_.lines.back(),
       std::make_pair(kLogError, std::wstring(L"导出[菜品表.TXT]失败，文件可能被占用打开失败")));

@@ -3,16 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+
+#include "testing/file_contents.h"
 
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(AtomicFile, ReplacesTheWholeContentAndLeavesNoTemporary) {
   auto dir = std::filesystem::path(::testing::TempDir()) / "atomic_file";
@@ -20,7 +14,7 @@ TEST(AtomicFile, ReplacesTheWholeContentAndLeavesNoTemporary) {
   auto file = dir / "a.txt";
   ASSERT_TRUE(writeFileAtomically(file, "a much longer first content"));
   ASSERT_TRUE(writeFileAtomically(file, "short"));
-  EXPECT_EQ(slurp(file), "short");
+  EXPECT_EQ(fileContents(file), "short");
   EXPECT_FALSE(std::filesystem::exists(dir / "a.txt.tmp"));
 }
 

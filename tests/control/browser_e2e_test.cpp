@@ -18,7 +18,6 @@ namespace {
 
 using control_test::ControlService;
 using control_test::Json;
-using control_test::slurp;
 
 constexpr const char* kChromium = "/usr/bin/chromium";
 
@@ -95,7 +94,7 @@ class BrowserPage : public ControlService {
         profile.string() + "' --virtual-time-budget=30000 --dump-dom '" + url + "' > '" +
         dom.string() + "' 2>/dev/null";
     EXPECT_EQ(platform::runHiddenCommand(command), 0) << command;
-    const std::string html = slurp(dom);
+    const std::string html = fileContents(dom);
     const std::string open = "<pre id=\"result\">";
     const std::size_t begin = html.find(open);
     const std::size_t end = html.find("</pre>", begin);

@@ -11,7 +11,6 @@ namespace {
 
 using control_test::ControlService;
 using control_test::Json;
-using control_test::slurp;
 
 TEST_F(ControlService, UpdateBaseDataAlwaysAnswers) {
   EXPECT_EQ(post("/updateBaseData", "{}"),
@@ -28,7 +27,7 @@ TEST_F(ControlService, UpdateBaseDataWithTheTokenAliasExportsTheShop) {
   EXPECT_EQ(answer["errorMsg"], "");
   ASSERT_TRUE(answer["data"].is_array());
   EXPECT_EQ(answer["data"][0], Json::parse(R"({"content":"成功获取9条桌台数据","level":2})"));
-  EXPECT_EQ(slurp(folder_ / "TXT" / utf8ToPath("点菜机.TXT")), "001 1\r\n");
+  EXPECT_EQ(fileContents(folder_ / "TXT" / utf8ToPath("点菜机.TXT")), "001 1\r\n");
   EXPECT_TRUE(std::filesystem::exists(folder_ / "config" / "config.json"));
 }
 
@@ -89,7 +88,7 @@ TEST_P(MockRoute, RunsTheRequestAndAnswersItsLines) {
   Json answer = post("/mock", Json{{"type", c.type}, {"data", c.data}}.dump());
   EXPECT_EQ(answer, Json({{"data", c.answer}}));
   if (c.requestFile) {
-    EXPECT_EQ(slurp(folder_ / "TXT" / "T9.TXT"), c.requestFile);
+    EXPECT_EQ(fileContents(folder_ / "TXT" / "T9.TXT"), c.requestFile);
   }
 }
 

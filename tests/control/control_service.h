@@ -20,24 +20,14 @@
 #include "platform/child_process.h"
 #include "platform/program.h"
 #include "support/sample_server.h"
+#include "testing/file_contents.h"
+#include "testing/free_port.h"
 
 namespace control_test {
 
 using Json = nlohmann::json;
 
-inline int freePort() {
-  asio::io_context io;
-  asio::ip::tcp::acceptor acceptor(io,
-                                   asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-  return acceptor.local_endpoint().port();
-}
-
 inline const std::string kProxyProgram = "tolvane" + std::string(platform::kExecutableSuffix);
-
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ControlService : public ::testing::Test {
  protected:
@@ -53,7 +43,7 @@ class ControlService : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "TXT");
     std::filesystem::copy_file(platform::programFolder() / kProxyProgram, folder_ / kProxyProgram);
-    port_ = freePort();
+    port_ = freeLoopbackPort();
     Json registry = {
         {"Software\\WOW6432Node\\orvek\\tymo", {{"deviceId", "dev-0001"}, {"isMaster", "true"}}},
         {"Software\\WOW6432Node\\orvek\\tymo\\tolvane",

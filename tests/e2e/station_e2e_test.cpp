@@ -21,6 +21,8 @@
 #include "platform/child_process.h"
 #include "platform/message_window.h"
 #include "platform/program.h"
+#include "testing/file_contents.h"
+#include "testing/free_port.h"
 
 namespace {
 
@@ -169,16 +171,12 @@ class ProxyRun : public ::testing::Test {
   std::string logText() const {
     std::string text;
     for (const auto& entry : fs::directory_iterator(run_ / "log")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      text += ansiToUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+      text += ansiToUtf8(fileContents(entry.path()));
     }
     return text;
   }
 
-  std::string readTxt(const std::string& name) const {
-    std::ifstream in(run_ / "TXT" / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string readTxt(const std::string& name) const { return fileContents(run_ / "TXT" / name); }
 
   fs::path run_;
   // The proxy, or station-sim when it runs on its own: the standard streams
@@ -341,17 +339,10 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
   EXPECT_EQ(log.find("password: 9999"), std::string::npos);
 }
 
-// A free loopback port for the proxy's control service.
-int freePort() {
-  asio::io_context io;
-  asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
-  return acceptor.local_endpoint().port();
-}
-
 TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {
   const int local_server = startLocalServer();
   ASSERT_GT(local_server, 0);
-  const int http = freePort();
+  const int http = freeLoopbackPort();
   ASSERT_GT(http, 0);
   writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
                                        R"(", "httpPort": ")" + std::to_string(http) + '"');

@@ -14,6 +14,7 @@
 #include "common/log.h"
 #include "common/text.h"
 #include "exchange/txt_file.h"
+#include "testing/file_contents.h"
 
 // Records every log message (as UTF-8) instead of writing it anywhere.
 class CapturedLog final : public LogSink {
@@ -72,8 +73,7 @@ class TxtFolderTest : public ::testing::Test {
     std::ofstream(folder_ / utf8ToPath(name), std::ios::binary) << bytes;
   }
   std::string readFile(const std::string& name) const {
-    std::ifstream in(folder_ / utf8ToPath(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return fileContents(folder_ / utf8ToPath(name));
   }
   bool exists(const std::string& name) const {
     return std::filesystem::exists(folder_ / utf8ToPath(name));

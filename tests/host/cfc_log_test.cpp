@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "platform/program.h"
+#include "testing/file_contents.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ Clock::time_point localTime(int year, int month, int day, int hour, int minute, 
   tm.tm_sec = second;
   tm.tm_isdst = -1;
   return Clock::from_time_t(std::mktime(&tm)) + std::chrono::milliseconds(ms);
-}
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class LogFile : public ::testing::Test {
@@ -61,7 +57,7 @@ TEST_F(LogFile, WritesTheLineLayoutInTheAnsiCodePage) {
   log->log(kLogError, L"失败");
   log->write(kLogSuccess, L"");
   EXPECT_EQ(log->currentFile(), folder_ / "rennix-20240131.log");
-  EXPECT_EQ(slurp(folder_ / "rennix-20240131.log"),
+  EXPECT_EQ(fileContents(folder_ / "rennix-20240131.log"),
             "2024/01/31 08:05:03.042 " + ids() + " [\xB3\xC9\xB9\xA6] " +
                 utf8ToAnsi("打开基站[3]请求文件成功") + "\r\n" + "2024/01/31 08:05:03.042 " +
                 ids() + " [\xB4\xED\xCE\xF3] \xCA\xA7\xB0\xDC\r\n\r\n");
@@ -84,7 +80,7 @@ TEST_F(LogFile, TagsFollowTheLevelAndOnlyLevelsUpTo31ReachTheFile) {
                   std::to_string(c.level) + "\r\n";
     }
   }
-  EXPECT_EQ(slurp(log->currentFile()), expected);
+  EXPECT_EQ(fileContents(log->currentFile()), expected);
 }
 
 TEST_F(LogFile, SessionLinesAndPrefix) {
@@ -93,7 +89,7 @@ TEST_F(LogFile, SessionLinesAndPrefix) {
   log->beginSession(kLogSession);
   log->endSession(kLogSession);
   std::string head = "2024/01/31 08:05:03.042 " + ids() + " P:[\xCF\xB5\xCD\xB3] ";
-  EXPECT_EQ(slurp(log->currentFile()),
+  EXPECT_EQ(fileContents(log->currentFile()),
             "\r\n" + head + ">>>>>>>>>>>> SESSION START: DBG_LEVEL:31 >>>>>>>>>>>>\r\n" + head +
                 "<<<<<<<<<<<< SESSION FINISH: DBG_LEVEL:31 <<<<<<<<<<<<\r\n\r\n");
 }
@@ -105,9 +101,9 @@ TEST_F(LogFile, TheFirstLineAfterMidnightStartsTheNewDaysFile) {
   now_ = localTime(2024, 2, 1, 0, 0, 0, 1);
   log->log(kLogSuccess, L"new day");
   EXPECT_EQ(log->currentFile(), folder_ / "rennix-20240201.log");
-  EXPECT_NE(slurp(folder_ / "rennix-20240131.log").find("old day"), std::string::npos);
-  EXPECT_EQ(slurp(folder_ / "rennix-20240131.log").find("new day"), std::string::npos);
-  EXPECT_NE(slurp(folder_ / "rennix-20240201.log").find("2024/02/01 00:00:00.001"),
+  EXPECT_NE(fileContents(folder_ / "rennix-20240131.log").find("old day"), std::string::npos);
+  EXPECT_EQ(fileContents(folder_ / "rennix-20240131.log").find("new day"), std::string::npos);
+  EXPECT_NE(fileContents(folder_ / "rennix-20240201.log").find("2024/02/01 00:00:00.001"),
             std::string::npos);
 }
 
@@ -144,7 +140,7 @@ TEST_F(LogFile, TheDelegateHearsOnlyTheUserInterfaceThread) {
   EXPECT_EQ(recorder.lines,
             (std::vector<std::wstring>{L"2024/01/31 08:05:03.042|[成功]|ui",
                                        L"2024/01/31 08:05:03.042|[成功]|above the file level"}));
-  EXPECT_NE(slurp(log->currentFile()).find("worker"), std::string::npos);
+  EXPECT_NE(fileContents(log->currentFile()).find("worker"), std::string::npos);
 }
 
 TEST_F(LogFile, AFolderThatCannotBeCreatedNeverFailsTheCaller) {

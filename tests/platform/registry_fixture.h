@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/program.h"
+#include "testing/file_contents.h"
 
 // Points the registry at a file of the test's own for the test's duration.
 class RegistryFile : public ::testing::Test {
@@ -24,10 +25,7 @@ class RegistryFile : public ::testing::Test {
     std::filesystem::remove(path_);
   }
   void writeStore(const std::string& json) { std::ofstream(path_, std::ios::binary) << json; }
-  std::string readStore() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string readStore() const { return fileContents(path_); }
   const std::filesystem::path& path() const { return path_; }
 
  private:

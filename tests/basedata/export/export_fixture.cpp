@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "exchange/txt_file.h"
+#include "testing/file_contents.h"
 
 void ExportTest::SetUp() {
   folder_ =
@@ -23,8 +24,7 @@ void ExportTest::TearDown() {
 }
 
 std::string ExportTest::table(const char* name) const {
-  std::ifstream in(folder_ / "TXT" / utf8ToPath(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return fileContents(folder_ / "TXT" / utf8ToPath(name));
 }
 
 bool ExportTest::hasTable(const char* name) const {

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "exchange/exchange_fixture.h"
 #include "platform/program.h"
+#include "testing/file_contents.h"
 
 namespace {
 
@@ -95,10 +96,7 @@ class MainWindow : public TxtFolderTest {
     }
   }
   std::filesystem::path started() const { return folder_.parent_path() / "started"; }
-  std::string startedText() const {
-    std::ifstream in(started());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string startedText() const { return fileContents(started()); }
 
   CTolvaneDlg& create() {
     dialog_ = std::make_unique<CTolvaneDlg>();
