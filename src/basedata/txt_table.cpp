@@ -19,7 +19,7 @@ bool replaceTable(const std::filesystem::path& path, const std::wstring& file_na
     std::filesystem::create_directories(path.parent_path());
     written = writeFileAtomically(path, bytes);
   } catch (const std::exception& e) {
-    writeLog(kLogError, L"协议返回文件创建失败，e=%s", e.what());
+    writeLog(kLogError, L"协议返回文件创建失败，e=%s", systemTextToUtf8(e.what()));
   }
   if (written) {
     writeLog(kLogSuccess, L"导出[%s]成功，共[%d]条数据", file_name, rows);

@@ -142,6 +142,9 @@ std::string pathToUtf8(const std::filesystem::path& path) {
 std::filesystem::path utf8ToPath(std::string_view utf8) {
   return std::filesystem::path(utf8ToWide(utf8));
 }
+std::string systemTextToUtf8(std::string_view text) {
+  return ansiToUtf8(text);
+}
 #else
 std::wstring pathToWide(const std::filesystem::path& path) {
   return utf8ToWide(path.native());
@@ -151,5 +154,8 @@ std::string pathToUtf8(const std::filesystem::path& path) {
 }
 std::filesystem::path utf8ToPath(std::string_view utf8) {
   return std::filesystem::path(std::string(utf8));
+}
+std::string systemTextToUtf8(std::string_view text) {
+  return std::string(text);
 }
 #endif

@@ -31,4 +31,8 @@ std::wstring pathToWide(const std::filesystem::path& path);
 std::string pathToUtf8(const std::filesystem::path& path);
 std::filesystem::path utf8ToPath(std::string_view utf8);
 
+// A message of the system's own, such as an exception's what(), as UTF-8:
+// the system writes them in the ANSI code page on Windows, in UTF-8 here.
+std::string systemTextToUtf8(std::string_view text);
+
 #endif  // TOLVANE_COMMON_TEXT_H_

@@ -89,12 +89,7 @@ void readAnnounced(const ProtocolLog* log, std::string_view shown, Take&& take) 
   try {
     take();
   } catch (const std::exception& e) {
-    // The system's messages are in the ANSI code page on Windows, UTF-8 here.
-#ifdef _WIN32
-    writeLog(kLogError, log->failure, ansiToUtf8(e.what()));
-#else
-    writeLog(kLogError, log->failure, std::string(e.what()));
-#endif
+    writeLog(kLogError, log->failure, systemTextToUtf8(e.what()));
   }
 }
 

@@ -51,21 +51,18 @@ bool ITxtFile::save() {
   try {
     const std::filesystem::path file = path();
     std::filesystem::create_directories(file.parent_path());
-    std::FILE* out = platform::openFile(file, "wb");
-    if (out == nullptr) return false;
+    // The content is made before the file is opened, so that a failure
+    // making it neither leaves the handle open nor empties the old answer.
     std::ostringstream body;
     writeContent(body);
     const std::string bytes = toCrLf(body.str());
+    std::FILE* out = platform::openFile(file, "wb");
+    if (out == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = std::fclose(out) == 0;
     return written && closed;
   } catch (const std::exception& e) {
-    // The system's messages are in the ANSI code page on Windows, UTF-8 here.
-#ifdef _WIN32
-    writeLog(kLogError, L"协议返回文件创建失败，e=%s", ansiToWide(e.what()));
-#else
-    writeLog(kLogError, L"协议返回文件创建失败，e=%s", utf8ToWide(e.what()));
-#endif
+    writeLog(kLogError, L"协议返回文件创建失败，e=%s", systemTextToUtf8(e.what()));
     return false;
   }
 }

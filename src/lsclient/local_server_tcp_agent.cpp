@@ -3,6 +3,7 @@
 #include <asio.hpp>
 #include <system_error>
 
+#include "common/text.h"
 #include "lsclient/frame.h"
 #include "lsclient/reply_waiter.h"
 #include "lsclient/secret_mask.h"
@@ -32,7 +33,8 @@ bool LocalServerTcpAgent::start() {
     // finds out at start whether the network stack can be used at all.
     asio::io_context probe(1);
   } catch (const std::system_error& e) {
-    writeLog(kLogError, L"TcpAgent start failed, error=%d; desc=%s", e.code().value(), e.what());
+    writeLog(kLogError, L"TcpAgent start failed, error=%d; desc=%s", e.code().value(),
+             systemTextToUtf8(e.what()));
     state_ = kStopped;
     return false;
   }
@@ -58,7 +60,7 @@ bool LocalServerTcpAgent::exchange(const std::string& address, std::string_view 
   TcpConnection connection(nextConnectionId_++);
   if (asio::error_code error = connection.connect(address, options_.port)) {
     writeLog(kLogError, L"请求LS失败，网络连接异常，ip=%s，error=%d，desc=%s", address,
-             error.value(), error.message());
+             error.value(), systemTextToUtf8(error.message()));
     forgetMasterAddress(address);
     return false;
   }
