@@ -1,7 +1,7 @@
 #include "basedata/txt_rows.h"
 
 #include <atomic>
-#include <cstdlib>
+#include <charconv>
 
 namespace {
 
@@ -73,10 +73,16 @@ std::string renderRow(const ITxtEncoder& e, const DishReturnReasonDTO& row) {
 }
 
 double leadingNumber(std::string_view text) {
-  // strtod reads as far as a number goes; a string keeps it from running past
-  // the view.
-  std::string copy(text);
-  return std::strtod(copy.c_str(), nullptr);
+  // Decimal digits only: no leading blanks, hexadecimal, "inf" or "nan", any
+  // of which would put something other than an amount into a price column.
+  std::size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (text.size() > start && text[start] == '.') ++start;
+  if (text.size() <= start || text[start] < '0' || text[start] > '9') return 0.0;
+  if (text[0] == '+') text.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  return error == std::errc() ? value : 0.0;
 }
 
 std::string sequenceText(int n) {

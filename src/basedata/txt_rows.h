@@ -103,8 +103,8 @@ std::string renderRow(const ITxtEncoder& e, const DishSetDTO& row);
 std::string renderRow(const ITxtEncoder& e, const DishSetContentDTO& row);
 std::string renderRow(const ITxtEncoder& e, const DishReturnReasonDTO& row);
 
-// A price text read as a number as far as it goes from its start ("12.5" is
-// 12.5, "12元" is 12, "abc" is 0).
+// A price text read as a decimal number as far as it goes from its start
+// ("12.5" is 12.5, "12元" is 12, "abc", " 12", "nan" and "0x10" are 0).
 double leadingNumber(std::string_view text);
 
 // The sequence of the n-th content row of a set-meal group: n in decimal,

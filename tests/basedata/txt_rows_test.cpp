@@ -83,6 +83,13 @@ TEST(TxtRows, PricesAreReadAsFarAsTheyGo) {
   EXPECT_EQ(kEncoder.encodeAmount(leadingNumber("abc")), "     0.00");
   EXPECT_EQ(kEncoder.encodeAmount(leadingNumber("")), "     0.00");
   EXPECT_EQ(leadingNumber("18元"), 18.0);
+  // Only a decimal number at the very start counts: anything else would put
+  // "nan", "inf" or a hexadecimal reading into the price column.
+  const std::pair<const char*, double> cases[] = {
+      {"-3.5", -3.5}, {"+2", 2.0},  {".5", 0.5},  {"1e2", 100.0}, {"7.", 7.0},
+      {" 12", 0.0},   {"nan", 0.0}, {"inf", 0.0}, {"-inf", 0.0},  {"0x10", 0.0},
+      {"1e999", 0.0}, {"+-1", 0.0}, {"-", 0.0},   {".", 0.0},     {"¥12", 0.0}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(leadingNumber(text), value) << text;
 }
 
 TEST(TxtRows, SequencesKeepTheirLastTwoDigits) {
