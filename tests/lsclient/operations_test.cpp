@@ -180,24 +180,25 @@ TEST_F(OperationsTest, DishPagesRunUntilCompleted) {
 }
 
 TEST_F(OperationsTest, BatchVerifyGrantsOnlyWhatTheUserHolds) {
-  EXPECT_TRUE(agent_->batchVerifyAuth(user_, {{"tymo_ord_b_pos_temp_dish", "FUNCTION"}}));
+  EXPECT_TRUE(agent_->batchVerifyAuth(user_, {{"tymo_ord_b_pos_linshicaibxcpk", "FUNCTION"}}));
   nlohmann::json sent = loggedRequest();
   EXPECT_EQ(sent["body"]["accountId"], "A1001");
-  EXPECT_EQ(sent["body"]["authRequestList"][0]["authCode"], "tymo_ord_b_pos_temp_dish");
+  EXPECT_EQ(sent["body"]["authRequestList"][0]["authCode"], "tymo_ord_b_pos_linshicaibxcpk");
 
   LSTcpResponse<LoginData> other;
   ASSERT_TRUE(agent_->login("1002", "8888", other));
-  EXPECT_FALSE(agent_->batchVerifyAuth(other.data, {{"tymo_ord_b_pos_temp_dish", "FUNCTION"}}));
+  EXPECT_FALSE(
+      agent_->batchVerifyAuth(other.data, {{"tymo_ord_b_pos_linshicaibxcpk", "FUNCTION"}}));
 
   server_->faults().set(ls_action::kBatchVerifyAuth, Fault{.mode = "refuse", .times = 1});
-  EXPECT_FALSE(agent_->batchVerifyAuth(user_, {{"tymo_ord_b_pos_temp_dish", "FUNCTION"}}));
+  EXPECT_FALSE(agent_->batchVerifyAuth(user_, {{"tymo_ord_b_pos_linshicaibxcpk", "FUNCTION"}}));
 }
 
 TEST_F(OperationsTest, BatchVerifyWithoutDataRefuses) {
   ScriptedPeer peer({{ScriptedPeer::frame(R"({"success":true})")}});
   registry_.set("wxMockIp", "127.0.0.1");
   auto agent = makeAgent(peer.port());
-  EXPECT_FALSE(agent->batchVerifyAuth(user_, {{"tymo_ord_b_pos_temp_dish", "FUNCTION"}}));
+  EXPECT_FALSE(agent->batchVerifyAuth(user_, {{"tymo_ord_b_pos_linshicaibxcpk", "FUNCTION"}}));
 }
 
 TEST_F(OperationsTest, TableLifeFromOpeningToMerging) {
