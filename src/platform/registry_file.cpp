@@ -20,8 +20,14 @@ constexpr std::size_t kMaxValueBytes = 256;
 // ever replaced whole, so other processes never see half of it.
 std::mutex g_mutex;
 
+// The broken store last reported (its path and content), so that the settings
+// read value by value at start-up and at every sign-in give one error line
+// instead of one per value; a store that is mended and broken again is
+// reported again.
+std::string g_reported;
+
 // The store, or nothing when it is missing or unreadable; a store that exists
-// but is not a JSON object is reported once per read.
+// but is not a JSON object is reported once while it stays the same.
 std::optional<nlohmann::json> loadStore(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -29,9 +35,14 @@ std::optional<nlohmann::json> loadStore(const std::filesystem::path& path) {
   content << in.rdbuf();
   nlohmann::json store = nlohmann::json::parse(content.str(), nullptr, false);
   if (store.is_discarded() || !store.is_object()) {
-    writeLog(kLogError, L"注册表文件[%s]不是有效的JSON，按空值读取", pathToWide(path));
+    std::string broken = pathToUtf8(path) + '\0' + content.str();
+    if (broken != g_reported) {
+      writeLog(kLogError, L"注册表文件[%s]不是有效的JSON，按空值读取", pathToWide(path));
+      g_reported = std::move(broken);
+    }
     return std::nullopt;
   }
+  g_reported.clear();
   return store;
 }
 

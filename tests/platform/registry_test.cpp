@@ -38,8 +38,17 @@ TEST_F(Registry, MalformedStoreReadsEmptyWithOneErrorLine) {
   writeStore("{ not json");
   setLogSink(&capture);
   EXPECT_EQ(platform::readRegistryValue(kKey, "deviceId"), "");
-  setLogSink(nullptr);
+  // The settings are read value by value: the same broken store is told once.
+  EXPECT_EQ(platform::readRegistryValue(kKey, "isMaster"), "");
+  EXPECT_FALSE(platform::writeRegistryValue(kKey, "wxModel", "WX.exe"));
   EXPECT_EQ(capture.levels, std::vector<int>{kLogError});
+  // Mended and broken again, it is told again.
+  writeStore(R"({"Software\\WOW6432Node\\orvek\\tymo": {"deviceId": "D01"}})");
+  EXPECT_EQ(platform::readRegistryValue(kKey, "deviceId"), "D01");
+  writeStore("{ not json");
+  EXPECT_EQ(platform::readRegistryValue(kKey, "deviceId"), "");
+  setLogSink(nullptr);
+  EXPECT_EQ(capture.levels, (std::vector<int>{kLogError, kLogError}));
 }
 
 TEST_F(Registry, WritesOnlyIntoAnExistingKeyAndKeepsTheRest) {
