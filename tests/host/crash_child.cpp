@@ -1,12 +1,28 @@
-// Installs the crash handler and dies of SIGSEGV, so that a test can look at
-// the dump it leaves in Dump/ beside this program.
+// Installs the crash handler and dies, so that a test can look at the dump it
+// leaves in Dump/ beside this program: of SIGSEGV by default, of its stack
+// overflowing with the argument "overflow".
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 
 #include "host/crash_dump.h"
 
-int main() {
+namespace {
+
+volatile bool g_bottom = false;  // never set: keeps the recursion endless
+
+int deeper(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (g_bottom) return frame[0];
+  return deeper(depth + 1) + frame[0];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   installCrashHandler();
+  if (argc > 1 && std::strcmp(argv[1], "overflow") == 0) return deeper(0);
 #ifdef _WIN32
   // raise() there ends the process without an exception: fault for real.
   volatile std::uintptr_t nowhere = 0;

@@ -29,23 +29,23 @@ std::set<std::string> names(const std::filesystem::path& folder) {
 constexpr const char* kChild = "crash_child.exe";
 constexpr int kCrashStatus = static_cast<int>(0xC0000005);  // the access violation
 constexpr const char* kDumpStart = "MDMP";                  // a minidump's signature
-std::string commandFor(const std::filesystem::path& program) {
-  return "\"" + program.string() + "\" 2>NUL";
+std::string commandFor(const std::filesystem::path& program, const std::string& argument) {
+  return "\"" + program.string() + "\" " + argument + " 2>NUL";
 }
 #else
 constexpr const char* kChild = "crash_child";
 constexpr int kCrashStatus = 128 + SIGSEGV;
 const std::string kDumpStart = "signal " + std::to_string(SIGSEGV);
-std::string commandFor(const std::filesystem::path& program) {
-  return "'" + program.string() + "' 2>/dev/null";
+std::string commandFor(const std::filesystem::path& program, const std::string& argument) {
+  return "'" + program.string() + "' " + argument + " 2>/dev/null";
 }
 #endif
 
 // Runs a copy of the crashing child from `folder`, so that the Dump/ it
 // writes beside itself is the test's; answers the child's exit status.
-int crashChildIn(const std::filesystem::path& folder) {
+int crashChildIn(const std::filesystem::path& folder, const std::string& argument = "") {
   std::filesystem::copy_file(platform::programFolder() / kChild, folder / kChild);
-  return platform::runHiddenCommand(commandFor(folder / kChild));
+  return platform::runHiddenCommand(commandFor(folder / kChild, argument));
 }
 
 // The dump names in `names` that the child wrote now rather than the test.
@@ -74,6 +74,18 @@ TEST(CrashDump, ACrashingProcessLeavesADumpAndStillDiesOfTheSignal) {
   in.read(start.data(), static_cast<std::streamsize>(start.size()));
   EXPECT_EQ(start, kDumpStart);
 }
+
+#ifndef _WIN32
+// The handler has a stack of its own: a thread whose stack overflowed has none
+// left to run it on. (Windows runs its exception filter on what the system
+// keeps in reserve of the thread's stack, which this test does not cover.)
+TEST(CrashDump, AStackOverflowStillLeavesADump) {
+  auto folder = freshFolder("crash-overflow");
+  EXPECT_EQ(crashChildIn(folder, "overflow"), kCrashStatus);
+  ASSERT_TRUE(std::filesystem::is_directory(folder / "Dump"));
+  EXPECT_EQ(names(folder / "Dump").size(), 1u);
+}
+#endif
 
 // Pruning is tested through the crashing child rather than by writing a dump
 // from the test: a full-memory dump of the test program itself takes half a

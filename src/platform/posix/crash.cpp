@@ -35,6 +35,20 @@ void onFatalSignal(int signal, siginfo_t* info, void* context) {
   ::raise(signal);
 }
 
+// The handler runs here when the thread's own stack is what overflowed. Only
+// the thread that installs the handler gets it, and only when it has no
+// alternate stack yet (the sanitizers bring their own).
+alignas(16) char g_signalStack[256 * 1024];
+
+void useSignalStack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = g_signalStack;
+  ours.ss_size = sizeof g_signalStack;
+  ::sigaltstack(&ours, nullptr);
+}
+
 void appendText(int fd, const char* text) {
   std::size_t left = std::strlen(text);
   while (left > 0) {
@@ -49,6 +63,7 @@ void appendText(int fd, const char* text) {
 
 void installCrashCallback(CrashCallback callback) {
   g_callback = callback;
+  useSignalStack();
   struct sigaction action {};
   action.sa_sigaction = onFatalSignal;
   sigemptyset(&action.sa_mask);
