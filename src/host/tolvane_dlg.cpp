@@ -57,6 +57,10 @@ void CTolvaneDlg::startWebServer() {
 }
 
 std::int64_t CTolvaneDlg::handleMessage(const platform::WindowMessage& message) {
+  // What was queued before the destruction is dropped with the window, as the
+  // system does: a start of the station software handled now would leave it
+  // running after the proxy, with nobody to close it.
+  if (destroyed_) return 0;
   switch (message.message) {
     case platform::WM_AGENT_NOTIFY:
       onAgentNotify(message.lParam);

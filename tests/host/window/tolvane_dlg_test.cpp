@@ -324,6 +324,22 @@ TEST_F(MainWindow, DestructionWithoutAStationWindowStillEndsTheLoop) {
   EXPECT_TRUE(waitUntil([&] { return dialog.pumpMessages(); }));
 }
 
+TEST_F(MainWindow, MessagesQueuedBehindTheDestructionAreDropped) {
+  installStationPrograms();
+  setRegistry("", "WX.exe");
+  CTolvaneDlg& dialog = create();
+  platform::postMessage(dialog.handle(), CTolvaneDlg::kMsgDestroyWindow, 0, 0);
+  platform::postMessage(dialog.handle(), platform::kWmCommand,
+                        CTolvaneDlg::kCmdStartStationSoftware, 0);
+  writeFile("T3.TXT", "DX   001\r\n");
+  platform::postMessage(dialog.handle(), platform::WM_AGENT_NOTIFY, 0, 3);
+  EXPECT_TRUE(waitUntil([&] { return dialog.pumpMessages(); }));
+  EXPECT_TRUE(dialog.destroyed());
+  std::this_thread::sleep_for(300ms);  // time for a wrongly started program to show
+  EXPECT_FALSE(std::filesystem::exists(started()));
+  EXPECT_FALSE(exists("R3.TXT"));
+}
+
 TEST_F(MainWindow, CloseAndExitOnlyHide) {
   setRegistry("", "");
   CTolvaneDlg& dialog = create();
