@@ -8,6 +8,7 @@
 // waiting command, 12 opens the "download window", WM_CLOSE ends it.
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
   if (argc % 2 != 0) return usage();
   const platform::ProxySettings settings = platform::readProxySettings();
   setAnsiCodePage(settings.ansiCodePage);
+#ifdef SIGTTIN
+  // The proxy starts the station software in a process group of its own. When
+  // the proxy runs in a terminal, reading that terminal would stop this whole
+  // program, its window included; ignored, the read fails instead and the
+  // window goes on serving without typed commands.
+  std::signal(SIGTTIN, SIG_IGN);
+#endif
 
   auto window = platform::MessageWindow::create();
   if (!window) {
