@@ -44,8 +44,9 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 enum class AppendResult { Written, NotOpened, Failed };
 AppendResult appendToFile(const std::filesystem::path& path, std::string_view bytes, bool create);
 
-// When the file was created where the file system records it, otherwise when
-// it was last written; nothing if the file cannot be looked at.
+// When the file was created; nothing if the file cannot be looked at. Where
+// creation times cannot be set (POSIX), the earlier of the recorded creation
+// and the last write, or the last write alone where no creation is recorded.
 std::optional<std::chrono::system_clock::time_point> fileCreationTime(
     const std::filesystem::path& path);
 

@@ -122,6 +122,23 @@ TEST_F(LogFile, StartUpPurgesLogFilesOlderThanSevenDays) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "folder.log"));
 }
 
+#ifndef _WIN32
+// Here a file's age can only be set through its write time (as a restored or
+// copied file keeps it); Windows sets creation times themselves.
+TEST_F(LogFile, AFileLastWrittenEightDaysAgoIsPurged) {
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "old.log") << "x";
+  std::ofstream(folder_ / "recent.log") << "x";
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(folder_ / "old.log", now - std::chrono::hours(24 * 8));
+  std::filesystem::last_write_time(folder_ / "recent.log", now - std::chrono::hours(24 * 6));
+  now_ = Clock::now();
+  makeLog();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "old.log"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "recent.log"));
+}
+#endif
+
 TEST_F(LogFile, TheDelegateHearsOnlyTheUserInterfaceThread) {
   struct Recorder : CFCLog::Delegate {
     std::vector<std::wstring> lines;
