@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/codec/ansi_codec.h"
 #include "platform/registry.h"
 
 namespace platform {
@@ -57,6 +58,9 @@ ProxySettings readProxySettings() {
   readText("sealSecret", s.sealSecret);
   readText("sealIv", s.sealIv);
   readInt("ansiCodePage", s.ansiCodePage, 1, 65535);
+  // A code page the system cannot convert would turn every log line and every
+  // answer into nothing.
+  if (encodeCodePage(s.ansiCodePage, L"0").empty()) s.ansiCodePage = ProxySettings().ansiCodePage;
 
   // A table of the wrong length would scramble every sign-in wrongly, so only
   // a complete one replaces the default.

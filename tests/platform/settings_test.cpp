@@ -53,6 +53,16 @@ TEST_F(Settings, AnOffsetTableOfTheWrongLengthKeepsTheDefault) {
             platform::ProxySettings().signInScrambleOffsets);
 }
 
+TEST_F(Settings, OnlyACodePageTheSystemCanConvertIsTaken) {
+  const std::pair<const char*, int> cases[] = {
+      {"1252", 1252}, {"65001", 65001}, {"99999", 936}, {"12345", 936}};
+  for (const auto& [value, expected] : cases) {
+    writeStore(R"({"Software\\WOW6432Node\\orvek\\tymo\\tolvane": {"ansiCodePage": ")" +
+               std::string(value) + R"("}})");
+    EXPECT_EQ(platform::readProxySettings().ansiCodePage, expected) << value;
+  }
+}
+
 TEST_F(Settings, MockIsOffOnlyForExactlyFalse) {
   writeStore(R"({"Software\\WOW6432Node\\orvek\\tymo\\tolvane": {"mockEnabled": "FALSE"}})");
   EXPECT_TRUE(platform::readProxySettings().mockEnabled);
