@@ -131,6 +131,16 @@ std::string utf8ToAnsi(std::string_view utf8) {
   return wideToAnsi(utf8ToWide(utf8));
 }
 
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  text.remove_prefix(text.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    if (lower(text[i]) != lower(suffix[i])) return false;
+  }
+  return true;
+}
+
 // Windows paths are UTF-16 already; everywhere else they hold UTF-8 bytes.
 #ifdef _WIN32
 std::wstring pathToWide(const std::filesystem::path& path) {

@@ -31,6 +31,10 @@ std::wstring pathToWide(const std::filesystem::path& path);
 std::string pathToUtf8(const std::filesystem::path& path);
 std::filesystem::path utf8ToPath(std::string_view utf8);
 
+// Whether `text` ends with `suffix`, ASCII letters compared without regard to
+// case, as Windows compares file names (".LOG" is a ".log" file there).
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix);
+
 // A message of the system's own, such as an exception's what(), as UTF-8:
 // the system writes them in the ANSI code page on Windows, in UTF-8 here.
 std::string systemTextToUtf8(std::string_view text);

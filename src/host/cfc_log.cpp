@@ -79,7 +79,10 @@ void purgeOldFiles(const std::filesystem::path& folder, std::chrono::system_cloc
   std::error_code ec;
   const auto limit = std::chrono::milliseconds(static_cast<long long>(days) * 86400000LL);
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.is_directory(ec) || entry.path().extension() != ".log") continue;
+    if (entry.is_directory(ec) ||
+        !endsWithIgnoringCase(pathToUtf8(entry.path().filename()), ".log")) {
+      continue;
+    }
     auto created = platform::fileCreationTime(entry.path());
     if (created && now - *created > limit) std::filesystem::remove(entry.path(), ec);
   }

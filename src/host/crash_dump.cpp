@@ -14,12 +14,7 @@ constexpr std::size_t kDumpsKept = 5;
 bool isDumpFile(const std::filesystem::directory_entry& entry) {
   std::error_code ec;
   if (entry.is_directory(ec)) return false;
-  std::string name = pathToUtf8(entry.path().filename());
-  if (name.size() < 4) return false;
-  std::string suffix = name.substr(name.size() - 4);
-  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return suffix == ".dmp";
+  return endsWithIgnoringCase(pathToUtf8(entry.path().filename()), ".dmp");
 }
 
 // One dump leaves per crash, so the folder settles at five.

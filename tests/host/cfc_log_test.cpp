@@ -110,6 +110,7 @@ TEST_F(LogFile, TheFirstLineAfterMidnightStartsTheNewDaysFile) {
 TEST_F(LogFile, StartUpPurgesLogFilesOlderThanSevenDays) {
   std::filesystem::create_directories(folder_ / "folder.log");
   std::ofstream(folder_ / "a.log") << "x";
+  std::ofstream(folder_ / "B.LOG") << "x";  // Windows' "*.log" takes it too
   std::ofstream(folder_ / "b.txt") << "x";
   now_ = Clock::now() + std::chrono::hours(24 * 6);
   makeLog();
@@ -118,6 +119,7 @@ TEST_F(LogFile, StartUpPurgesLogFilesOlderThanSevenDays) {
   now_ = Clock::now() + std::chrono::hours(24 * 8);
   makeLog();
   EXPECT_FALSE(std::filesystem::exists(folder_ / "a.log"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "B.LOG"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "b.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "folder.log"));
 }
