@@ -166,7 +166,7 @@ bool CatalogueCache::save() const {
         text, std::get<Bucket<LSTcpReasonConfigResponseDTO>>(buckets_));
     appendSection<TableInfoDTO>(text, std::get<Bucket<TableInfoDTO>>(buckets_));
   } catch (const nlohmann::json::exception& e) {
-    writeLog(kLogError, L"写入缓存文件[%s]失败：%s", pathToWide(file_), systemTextToUtf8(e.what()));
+    writeLog(kLogError, L"写入缓存文件[%s]失败：%s", pathToWide(file_), e.what());
     return false;
   }
   text += text.empty() ? "null\n" : "}\n";
