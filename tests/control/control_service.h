@@ -22,6 +22,7 @@
 #include "support/sample_server.h"
 #include "testing/file_contents.h"
 #include "testing/free_port.h"
+#include "testing/start_child.h"
 
 namespace control_test {
 
@@ -59,9 +60,8 @@ class ControlService : public ::testing::Test {
     proxy.folder = folder_;
     proxy.environment = {{"TOLVANE_REGISTRY", pathToUtf8(folder_ / "registry.json")}};
     proxy.errorFile = folder_ / "stderr.txt";
-    std::string error;
-    proxy_ = platform::ChildProcess::start(proxy, &error);
-    ASSERT_TRUE(proxy_) << error;
+    proxy_ = startChild(proxy);
+    ASSERT_TRUE(proxy_);
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(30, 0);
     // Under Wine on a busy machine the proxy takes seconds to listen.

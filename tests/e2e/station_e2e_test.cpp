@@ -23,6 +23,7 @@
 #include "platform/program.h"
 #include "testing/file_contents.h"
 #include "testing/free_port.h"
+#include "testing/start_child.h"
 
 namespace {
 
@@ -86,18 +87,16 @@ class ProxyRun : public ::testing::Test {
   }
 
   void startProxy() {
-    std::string error;
-    proxy_ = ChildProcess::start(inRunFolder(run_ / kProxy), &error);
-    ASSERT_TRUE(proxy_) << error;
+    proxy_ = startChild(inRunFolder(run_ / kProxy));
+    ASSERT_TRUE(proxy_);
   }
 
   // station-sim on its own, with the test's window as the proxy.
   void startStation(platform::WindowHandle proxy) {
     ChildProcess::Options options = inRunFolder(run_ / "WX.exe");
     options.arguments = {std::to_string(proxy)};
-    std::string error;
-    proxy_ = ChildProcess::start(options, &error);
-    ASSERT_TRUE(proxy_) << error;
+    proxy_ = startChild(options);
+    ASSERT_TRUE(proxy_);
   }
 
   // localserver-sim with the sample shop on a free port; its port.
@@ -105,9 +104,7 @@ class ProxyRun : public ::testing::Test {
     ChildProcess::Options options;
     options.program = builtProgram("localserver-sim");
     options.arguments = {"--port", "0"};
-    std::string error;
-    localServer_ = ChildProcess::start(options, &error);
-    EXPECT_TRUE(localServer_) << error;
+    localServer_ = startChild(options);
     if (!localServer_) return 0;
     const std::string first = localServer_->readLine(30s).value_or("");
     const std::size_t colon = first.rfind(':');

@@ -141,7 +141,7 @@ TEST_F(SimTest, LostMasterIsLookedUpAgain) {
   registry_.set("deviceId", "dev-0001");
   server_->withShop([](Shop& shop) { shop.masterIp = "127.0.0.2"; });
   const int port = server_->port();
-  auto master = startServer("127.0.0.2", port);
+  auto master = startSampleServer("127.0.0.2", port);
 
   LSTcpResponse<LoginData> answer;
   ASSERT_TRUE(agent_->login("2222", "583917", answer));
@@ -154,7 +154,7 @@ TEST_F(SimTest, LostMasterIsLookedUpAgain) {
   ASSERT_FALSE(errors.empty());
   EXPECT_THAT(errors[0], testing::StartsWith(L"请求LS失败，网络连接异常，ip=127.0.0.2，error="));
 
-  master = startServer("127.0.0.2", port);
+  master = startSampleServer("127.0.0.2", port);
   ASSERT_TRUE(agent_->login("2222", "583917", answer));
   EXPECT_THAT(server_->receivedActions(),
               ElementsAre(ls_action::kFindMasterIp, ls_action::kFindMasterIp));

@@ -11,6 +11,7 @@
 
 #include "common/text.h"
 #include "platform/program.h"
+#include "testing/start_child.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ ChildProcess::Options peerOptions() {
   options.program =
       platform::programFolder() / ("stream_peer" + std::string(platform::kExecutableSuffix));
   return options;
-}
-
-// Starts the peer; a failure is reported with the step that failed.
-std::unique_ptr<ChildProcess> startPeer(const ChildProcess::Options& options = peerOptions()) {
-  std::string error;
-  auto child = ChildProcess::start(options, &error);
-  EXPECT_TRUE(child) << error;
-  return child;
 }
 
 fs::path freshFolder(const std::string& name) {
@@ -62,7 +55,7 @@ TEST(ChildProcess, ArgumentsArriveWholeAndInputAndOutputArePiped) {
   ChildProcess::Options options = peerOptions();
   options.arguments = {"plain",    "two words", R"(say "hi")", R"(ends\)",
                        R"(a\\"b)", "",          "tab\there"};
-  auto child = startPeer(options);
+  auto child = startChild(options);
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->write("args\nexit 7\n"));
   std::vector<std::string> expected;
@@ -79,7 +72,7 @@ TEST(ChildProcess, EnvironmentChangesAndTheWorkingFolderAreTheChildsOwn) {
   ChildProcess::Options options = peerOptions();
   options.folder = folder;
   options.environment = {{"TOLVANE_CHILD_REMOVED", ""}, {"TOLVANE_CHILD_SET", "set here"}};
-  auto child = startPeer(options);
+  auto child = startChild(options);
   platform::setEnvironmentVariable("TOLVANE_CHILD_REMOVED", "");
   platform::setEnvironmentVariable("TOLVANE_CHILD_KEPT", "");
   ASSERT_TRUE(child);
@@ -97,7 +90,7 @@ TEST(ChildProcess, EnvironmentChangesAndTheWorkingFolderAreTheChildsOwn) {
 }
 
 TEST(ChildProcess, ALineIsGivenOnlyWhenCompleteAndTheLastOneAtTheEnd) {
-  auto child = startPeer();
+  auto child = startChild(peerOptions());
   ASSERT_TRUE(child);
   EXPECT_EQ(child->readLine(50ms), std::nullopt);
   EXPECT_FALSE(child->outputEnded());
@@ -116,7 +109,7 @@ TEST(ChildProcess, OutputAndErrorsCanGoToFiles) {
   ChildProcess::Options options = peerOptions();
   options.outputFile = folder / "out.txt";
   options.errorFile = folder / "err.txt";
-  auto child = startPeer(options);
+  auto child = startChild(options);
   ASSERT_TRUE(child);
   // More than a pipe holds, with nobody reading.
   ASSERT_TRUE(child->write("lines 20000\nerr something failed\nexit 0\n"));
@@ -130,7 +123,7 @@ TEST(ChildProcess, OutputAndErrorsCanGoToFiles) {
 }
 
 TEST(ChildProcess, WaitingRunsOutWhileTheChildRunsAndKillingEndsIt) {
-  auto child = startPeer();
+  auto child = startChild(peerOptions());
   ASSERT_TRUE(child);
   EXPECT_EQ(child->wait(50ms), std::nullopt);
   child->kill();
@@ -145,7 +138,7 @@ TEST(ChildProcess, WaitingRunsOutWhileTheChildRunsAndKillingEndsIt) {
 }
 
 TEST(ChildProcess, AnEndRequestReachesTheChildsTerminationHandler) {
-  auto child = startPeer();
+  auto child = startChild(peerOptions());
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->write("await-end\n"));
   ASSERT_EQ(child->readLine(10s), "waiting");
@@ -171,7 +164,7 @@ TEST(ChildProcess, AProgramThatCannotBeRunIsNotStarted) {
 // software started by the proxy reads the test's input and writes to its
 // output.
 TEST(ChildProcess, WhatTheChildStartsSharesItsStreams) {
-  auto child = startPeer();
+  auto child = startChild(peerOptions());
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->write("handover stream_peer --echo-line\n"));
   EXPECT_EQ(child->wait(10s), 0);
@@ -181,7 +174,7 @@ TEST(ChildProcess, WhatTheChildStartsSharesItsStreams) {
 }
 
 TEST(ChildProcess, DestroyingReturnsWhileWhatTheChildStartedHoldsTheOutput) {
-  auto child = startPeer();
+  auto child = startChild(peerOptions());
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->write("handover stream_peer --echo-line\n"));
   EXPECT_EQ(child->wait(10s), 0);

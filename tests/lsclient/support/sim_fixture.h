@@ -18,14 +18,8 @@
 // registry of the test's own, and a started client for that port.
 class SimTest : public testing::Test {
  protected:
-  // A server for `address`, on `port` (0: a free one).
-  static std::unique_ptr<LocalServer> startServer(const std::string& address = "127.0.0.1",
-                                                  int port = 0, Shop shop = sampleShop()) {
-    return startSampleServer(address, port, std::move(shop));
-  }
-
   void SetUp() override {
-    server_ = startServer();
+    server_ = startSampleServer();
     agent_ = makeAgent(server_->port());
   }
 
