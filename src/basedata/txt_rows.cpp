@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -73,16 +74,13 @@ std::string renderRow(const ITxtEncoder& e, const DishReturnReasonDTO& row) {
 }
 
 double leadingNumber(std::string_view text) {
-  // Decimal digits only: no leading blanks, hexadecimal, "inf" or "nan", any
-  // of which would put something other than an amount into a price column.
-  std::size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  if (text.size() > start && text[start] == '.') ++start;
-  if (text.size() <= start || text[start] < '0' || text[start] > '9') return 0.0;
-  if (text[0] == '+') text.remove_prefix(1);
+  // from_chars reads neither leading blanks nor hexadecimal; what it reads as
+  // "inf" or "nan" is no amount for a price column either. A '+' it does not
+  // take is passed over here.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
   double value = 0.0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  return error == std::errc() ? value : 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 std::string sequenceText(int n) {
