@@ -75,16 +75,16 @@ std::optional<std::chrono::system_clock::time_point> fileCreationTime(
   struct statx info {};
   if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
     return std::nullopt;
-  auto time = [](const struct statx_timestamp& stamp) {
+  auto toTimePoint = [](const struct statx_timestamp& stamp) {
     return system_clock::time_point(
         duration_cast<system_clock::duration>(seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
   };
   // A creation time cannot be set here, while a write time can be (a file
   // restored or copied keeps its old one): the earlier of the two is the
   // file's age as far as anyone can tell.
-  const system_clock::time_point written = time(info.stx_mtime);
+  const system_clock::time_point written = toTimePoint(info.stx_mtime);
   if (!(info.stx_mask & STATX_BTIME)) return written;
-  return std::min(time(info.stx_btime), written);
+  return std::min(toTimePoint(info.stx_btime), written);
 }
 
 std::string environmentVariable(const char* name) {
