@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "basedata/catalogue_records.h"
+#include "lsclient/messages/catalogue_records.h"
 #include "lsclient/messages/catalogue.h"
 #include "lsclient/messages/stock.h"
 

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "basedata/catalogue_records.h"
+#include "lsclient/messages/catalogue_records.h"
 
 // The catalogue as the handhelds know it: one bucket per record type, each an
 // ordered map from the handheld's code for the thing (a 4-digit table code, a

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "basedata/control/web_server.h"
+#include "control/web_server.h"
 #include "host/cfc_log.h"
 #include "operations/request_processor.h"
 #include "platform/message_window.h"

@@ -2,11 +2,11 @@
 
 #include "exchange/request_records.h"
 
-void answerChangePassword(TxtResponse& response) {
+void handleChangePassword(HandlerContext&, const TxtRequest&, TxtResponse& response) {
   response.addLine("0 暂不支持");
 }
 
-void answerAtCashier(const TxtRequest& request, TxtResponse& response) {
+void handleAtCashier(HandlerContext&, const TxtRequest& request, TxtResponse& response) {
   switch (request.type()) {
     case TxtRequestYDDD:
       recordOf<BookingArrivalRequest>(request);

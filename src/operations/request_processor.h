@@ -70,38 +70,9 @@ class RequestProcessor {
   // What the handlers work with, for one request.
   HandlerContext handlerContext() { return HandlerContext{agent_.get(), cache_, signIns_}; }
 
-  // Sends the request to the handler of its type (the dispatch table).
+  // Sends the request to the handler of its type (the dispatch table); a
+  // type without a handler gets the refusal.
   void dispatch(const TxtRequest& request, TxtResponse& response);
-
-  // One operation per row of the dispatch table. Each fills the response
-  // through addLine/addMultiLine only.
-  void handleSignIn(const TxtRequest& request, TxtResponse& response);              // DL
-  void handleChangePassword(const TxtRequest& request, TxtResponse& response);      // XGMM
-  void handleOpenTable(const TxtRequest& request, TxtResponse& response);           // KT
-  void handleSwitchTable(const TxtRequest& request, TxtResponse& response);         // HT
-  void handleMergeTables(const TxtRequest& request, TxtResponse& response);         // BT
-  void handleCancelTable(const TxtRequest& request, TxtResponse& response);         // CT
-  void handleChangeTableHeader(const TxtRequest& request, TxtResponse& response);   // XGTT
-  void handleBookingArrived(const TxtRequest& request, TxtResponse& response);      // YDDD
-  void handleOrderDishes(const TxtRequest& request, TxtResponse& response);         // DC
-  void handleTemporaryDish(const TxtRequest& request, TxtResponse& response);       // LSC
-  void handleWeightConfirmation(const TxtRequest& request, TxtResponse& response);  // ZLQR
-  void handleSoldOutList(const TxtRequest& request, TxtResponse& response);         // GQLB
-  void handleConsumptionReceipt(const TxtRequest& request, TxtResponse& response);  // DXFD, DYXF
-  void handleCheckout(const TxtRequest& request, TxtResponse& response);      // QQJZ, DYDC, DJZD
-  void handleReturnDish(const TxtRequest& request, TxtResponse& response);    // TC
-  void handleTallyMark(const TxtRequest& request, TxtResponse& response);     // GT
-  void handleBillQuery(const TxtRequest& request, TxtResponse& response);     // ZDCX
-  void handleUrgeTable(const TxtRequest& request, TxtResponse& response);     // ZZCC
-  void handleUrgeDish(const TxtRequest& request, TxtResponse& response);      // CPCC
-  void handleUrgeCategory(const TxtRequest& request, TxtResponse& response);  // CLCC
-  void handleFreeTableSummary(const TxtRequest& request, TxtResponse& response);      // KXHZ
-  void handleFreeTablesByCategory(const TxtRequest& request, TxtResponse& response);  // LBKX
-  void handleFreeStateByTable(const TxtRequest& request, TxtResponse& response);      // THKX
-  void handleBookingSummary(const TxtRequest& request, TxtResponse& response);        // YDHZ
-  void handleBookingByTable(const TxtRequest& request, TxtResponse& response);        // THYD
-  // DX and every unknown, unreadable or malformed request.
-  void refuse(TxtResponse& response);
 
   std::recursive_mutex mutex_;
   Options options_;

@@ -50,7 +50,7 @@ void signIn(HandlerContext& context, const TxtRequest& request, const LoginReque
 
 }  // namespace
 
-void answerSignIn(HandlerContext& context, const TxtRequest& request, TxtResponse& response) {
+void handleSignIn(HandlerContext& context, const TxtRequest& request, TxtResponse& response) {
   const LoginRequest record = recordOf<LoginRequest>(request);
   if (record.password.empty()) {
     signOut(context, request, response);

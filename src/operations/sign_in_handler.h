@@ -10,6 +10,6 @@
 // the user's name, a failed one what went wrong. A failed sign-in leaves the
 // machine's earlier sign-in as it was; a sign-out forgets it even when the
 // local server refused it.
-void answerSignIn(HandlerContext& context, const TxtRequest& request, TxtResponse& response);
+void handleSignIn(HandlerContext& context, const TxtRequest& request, TxtResponse& response);
 
 #endif  // TOLVANE_OPERATIONS_SIGN_IN_HANDLER_H_

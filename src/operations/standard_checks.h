@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "basedata/catalogue_records.h"
 #include "exchange/txt_request.h"
 #include "exchange/txt_response.h"
+#include "lsclient/messages/catalogue_records.h"
 #include "lsclient/messages/login.h"
 #include "operations/handler_context.h"
 

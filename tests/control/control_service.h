@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "basedata/control/web_server.h"
+#include "control/web_server.h"
 #include "common/text.h"
 #include "platform/child_process.h"
 #include "platform/program.h"

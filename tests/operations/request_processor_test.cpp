@@ -74,21 +74,6 @@ TEST_F(Process, BinaryAndHugeRequestsAreRefused) {
   EXPECT_EQ(readFile("R1.TXT"), refused("ABCD 001"));
 }
 
-// Until their issues build them, every handler row refuses like DX.
-class NotBuiltYet : public Process, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(NotBuiltYet, IsRefusedWithTheRequestsHeader) {
-  const std::string header = std::string(GetParam()) + " 007";
-  writeFile("T5.TXT", header + "\r\n0001 x\r\n");
-  EXPECT_TRUE(processor_.process(5));
-  EXPECT_EQ(readFile("R5.TXT"), refused(header));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, NotBuiltYet,
-                         ::testing::Values("KT  ", "HT  ", "BT  ", "DC  ", "LSC ", "GQLB", "DXFD",
-                                           "DYXF", "QQJZ", "DYDC", "DJZD", "TC  ", "GT  ", "ZDCX",
-                                           "CPCC", "KXHZ", "LBKX", "THKX", "YDHZ", "THYD"));
-
 struct FixedCase {
   std::string header;
   std::string line;

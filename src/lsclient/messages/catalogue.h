@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "basedata/catalogue_records.h"
+#include "lsclient/messages/catalogue_records.h"
 #include "lsclient/envelope.h"
 
 // The catalogue queries: dish categories, cooking methods, dish pages and

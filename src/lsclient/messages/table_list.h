@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "basedata/catalogue_records.h"
+#include "lsclient/messages/catalogue_records.h"
 #include "lsclient/envelope.h"
 
 // Body of "/base/table/queryBatchTableList"; the key is always sent empty,

@@ -1,4 +1,4 @@
-#include "basedata/control/web_server.h"
+#include "control/web_server.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef TOLVANE_BASEDATA_CONTROL_LOCAL_CALLER_H_
-#define TOLVANE_BASEDATA_CONTROL_LOCAL_CALLER_H_
+#ifndef TOLVANE_CONTROL_LOCAL_CALLER_H_
+#define TOLVANE_CONTROL_LOCAL_CALLER_H_
 
 #include <string>
 #include <string_view>
@@ -23,4 +23,4 @@ bool isAllowedCaller(const CallerPolicy& policy, std::string_view method, std::s
 
 }  // namespace util
 
-#endif  // TOLVANE_BASEDATA_CONTROL_LOCAL_CALLER_H_
+#endif  // TOLVANE_CONTROL_LOCAL_CALLER_H_

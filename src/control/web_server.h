@@ -1,5 +1,5 @@
-#ifndef TOLVANE_BASEDATA_CONTROL_WEB_SERVER_H_
-#define TOLVANE_BASEDATA_CONTROL_WEB_SERVER_H_
+#ifndef TOLVANE_CONTROL_WEB_SERVER_H_
+#define TOLVANE_CONTROL_WEB_SERVER_H_
 
 #include <httplib.h>
 
@@ -62,4 +62,4 @@ class WebServer {
 
 }  // namespace util
 
-#endif  // TOLVANE_BASEDATA_CONTROL_WEB_SERVER_H_
+#endif  // TOLVANE_CONTROL_WEB_SERVER_H_

@@ -1,4 +1,4 @@
-#include "basedata/control/local_caller.h"
+#include "control/local_caller.h"
 
 #include <gtest/gtest.h>
 

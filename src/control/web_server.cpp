@@ -1,8 +1,8 @@
-#include "basedata/control/web_server.h"
+#include "control/web_server.h"
 
 #include <chrono>
 
-#include "basedata/control/local_caller.h"
+#include "control/local_caller.h"
 #include "platform/listen_socket.h"
 
 namespace util {
