@@ -66,10 +66,10 @@ FloorOrder* Floor::findOrder(const std::string& orderId) {
 
 FloorOrder& Floor::open(const std::string& tableId, int dinersNum) {
   char id[32];
-  std::snprintf(id, sizeof id, "ORD%06d", nextOrder_);
+  std::snprintf(id, sizeof id, "ORD%06d", next_order_);
   char number[32];
-  std::snprintf(number, sizeof number, "%04d", nextOrder_);
-  ++nextOrder_;
+  std::snprintf(number, sizeof number, "%04d", next_order_);
+  ++next_order_;
   FloorOrder& order = orders_[id];
   order.orderId = id;
   order.orderNo = number;
@@ -103,7 +103,7 @@ bool Floor::itemForSku(const Shop& shop, const std::string& skuId, double itemNu
 
 std::string Floor::newItemId() {
   char id[32];
-  std::snprintf(id, sizeof id, "ITEM%06d", nextItem_++);
+  std::snprintf(id, sizeof id, "ITEM%06d", next_item_++);
   return id;
 }
 

@@ -64,8 +64,8 @@ class Floor {
 
  private:
   std::map<std::string, FloorOrder> orders_;  // by order id
-  int nextOrder_ = 1;
-  int nextItem_ = 1;
+  int next_order_ = 1;
+  int next_item_ = 1;
 };
 
 // "12.50" for 1250.

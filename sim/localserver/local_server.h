@@ -38,18 +38,18 @@ class LocalServer {
   // The shop, read or changed under its lock (actions run on several threads).
   template <class F>
   auto withShop(F&& f) {
-    std::lock_guard lock(shopMutex_);
+    std::lock_guard lock(shop_mutex_);
     return f(shop_);
   }
   // The shop with its live orders, under the same lock.
   template <class F>
   auto withFloor(F&& f) {
-    std::lock_guard lock(shopMutex_);
+    std::lock_guard lock(shop_mutex_);
     return f(shop_, floor_);
   }
 
  private:
-  std::mutex shopMutex_;
+  std::mutex shop_mutex_;
   Shop shop_;
   Floor floor_;  // after shop_, from which it is seeded
   const SealingTexts sealing_;

@@ -68,7 +68,7 @@ Answer ActionRouter::route(const std::string& payload) const {
   }
 
   {
-    std::lock_guard lock(receivedMutex_);
+    std::lock_guard lock(received_mutex_);
     received_.push_back(envelope.action);
   }
   std::optional<Fault> fault = faults_.take(envelope.action);
@@ -107,6 +107,6 @@ Answer ActionRouter::route(const std::string& payload) const {
 }
 
 std::vector<std::string> ActionRouter::received() const {
-  std::lock_guard lock(receivedMutex_);
+  std::lock_guard lock(received_mutex_);
   return received_;
 }

@@ -59,7 +59,7 @@ class ActionRouter {
   Sessions& sessions_;
   FaultTable& faults_;
   std::map<std::string, Route> routes_;
-  mutable std::mutex receivedMutex_;
+  mutable std::mutex received_mutex_;
   mutable std::vector<std::string> received_;
 };
 

@@ -163,7 +163,7 @@ void Commands::deliver(int station, const std::string& header, const std::string
     return;
   }
   const std::uint64_t seen = inbox_.count(station);
-  platform::postMessage(proxy_, platform::WM_AGENT_NOTIFY, 0, station);
+  platform::postMessage(proxy_, WM_AGENT_NOTIFY, 0, station);
   if (!inbox_.waitFor(station, seen, ackTimeout)) {
     print(cat("no-ack ", station));
     return;
@@ -179,13 +179,13 @@ void Commands::deliver(int station, const std::string& header, const std::string
 }
 
 void Commands::notify(std::int64_t lParam) {
-  platform::postMessage(proxy_, platform::WM_AGENT_NOTIFY, 0, lParam);
+  platform::postMessage(proxy_, WM_AGENT_NOTIFY, 0, lParam);
   print(cat("notified ", lParam));
 }
 
 void Commands::echo() {
   const std::uint64_t seen = inbox_.count(11);
-  platform::postMessage(proxy_, platform::WM_AGENT_NOTIFY, 0, 11);
+  platform::postMessage(proxy_, WM_AGENT_NOTIFY, 0, 11);
   print(inbox_.waitFor(11, seen, ackTimeout) ? "echo answered" : "echo no-answer");
 }
 

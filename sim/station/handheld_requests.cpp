@@ -214,7 +214,7 @@ bool HandheldRequests::knows(const std::string& command) const {
 }
 
 std::string HandheldRequests::nextFlow() {
-  return zeroPadded(nextFlow_++ % 100000000, 8);
+  return zeroPadded(next_flow_++ % 100000000, 8);
 }
 
 bool HandheldRequests::build(const std::vector<std::string>& words, HandheldRequest& request,
@@ -243,9 +243,9 @@ bool HandheldRequests::build(const std::vector<std::string>& words, HandheldRequ
     // A handheld scrambles what fits the scrambled form, a password of six
     // bytes at most; a longer one goes as it is typed.
     if (in && password.size() <= 6) {
-      auto scrambled = scrambleSignInLine(id, employee, password, nextDigit_, offsets_);
+      auto scrambled = scrambleSignInLine(id, employee, password, next_digit_, offsets_);
       if (scrambled) {
-        nextDigit_ = (nextDigit_ + 1) % 10;
+        next_digit_ = (next_digit_ + 1) % 10;
         request.lines.push_back(*scrambled);
         return true;
       }

@@ -48,7 +48,7 @@ class HandheldRequests {
   // `offsets`: the installation's sign-in offsets; `firstFlow`: the flow
   // number of the first request.
   HandheldRequests(std::vector<int> offsets, long long firstFlow)
-      : offsets_(std::move(offsets)), nextFlow_(firstFlow) {}
+      : offsets_(std::move(offsets)), next_flow_(firstFlow) {}
 
   // Whether `command` is one of the request commands.
   bool knows(const std::string& command) const;
@@ -62,8 +62,8 @@ class HandheldRequests {
   std::string nextFlow();
 
   std::vector<int> offsets_;
-  long long nextFlow_;
-  int nextDigit_ = 0;
+  long long next_flow_;
+  int next_digit_ = 0;
 };
 
 }  // namespace station

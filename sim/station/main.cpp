@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   station::Commands commands(proxy, window->handle(), txt, inbox, std::cout,
                              station::HandheldRequests(settings.signInScrambleOffsets, firstFlow));
 
-  platform::postMessage(proxy, platform::WM_AGENT_NOTIFY, 0, window->handle());
+  platform::postMessage(proxy, WM_AGENT_NOTIFY, 0, window->handle());
   station::say(std::cout, station::cat("station-sim: window ", window->handle(), " pid ",
                                        platform::processId(), " proxy ", proxy));
 
@@ -96,10 +96,10 @@ int main(int argc, char** argv) {
 
   bool closed = false;
   window->run([&](const platform::WindowMessage& m) -> std::int64_t {
-    if (m.message == platform::kWmClose) {
+    if (m.message == WM_CLOSE) {
       closed = true;
       window->postQuit();
-    } else if (m.message == platform::WM_AGENT_NOTIFY) {
+    } else if (m.message == WM_AGENT_NOTIFY) {
       if (m.lParam == 12) {
         station::say(std::cout, "download-window open");
         for (const std::string& line : station::checkBaseDataTables(txt)) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 #include "platform/codec/ansi_codec.h"
 
@@ -141,31 +143,43 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
   return true;
 }
 
-// Windows paths are UTF-16 already; everywhere else they hold UTF-8 bytes.
-#ifdef _WIN32
+// A path holds UTF-16 where the library's paths are wide (Windows) and UTF-8
+// bytes everywhere else.
+namespace {
+
+template <class Native>
+std::wstring nativePathToWide(const Native& native) {
+  if constexpr (std::is_same_v<Native, std::wstring>) {
+    return native;
+  } else {
+    return utf8ToWide(native);
+  }
+}
+
+template <class Native>
+std::string nativePathToUtf8(const Native& native) {
+  if constexpr (std::is_same_v<Native, std::wstring>) {
+    return wideToUtf8(native);
+  } else {
+    return native;
+  }
+}
+
+}  // namespace
+
 std::wstring pathToWide(const std::filesystem::path& path) {
-  return path.native();
+  return nativePathToWide(path.native());
 }
 std::string pathToUtf8(const std::filesystem::path& path) {
-  return wideToUtf8(path.native());
+  return nativePathToUtf8(path.native());
 }
 std::filesystem::path utf8ToPath(std::string_view utf8) {
-  return std::filesystem::path(utf8ToWide(utf8));
+  if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) {
+    return std::filesystem::path(utf8ToWide(utf8));
+  } else {
+    return std::filesystem::path(std::string(utf8));
+  }
 }
 std::string systemTextToUtf8(std::string_view text) {
-  return ansiToUtf8(text);
+  return platform::systemTextIsAnsi() ? ansiToUtf8(text) : std::string(text);
 }
-#else
-std::wstring pathToWide(const std::filesystem::path& path) {
-  return utf8ToWide(path.native());
-}
-std::string pathToUtf8(const std::filesystem::path& path) {
-  return path.native();
-}
-std::filesystem::path utf8ToPath(std::string_view utf8) {
-  return std::filesystem::path(std::string(utf8));
-}
-std::string systemTextToUtf8(std::string_view text) {
-  return std::string(text);
-}
-#endif

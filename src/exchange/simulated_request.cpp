@@ -279,34 +279,16 @@ constexpr MockCode kMockCodes[] = {
     {"ZDCX", writeAs<BillingQueryRequest>},
 };
 
-std::wstring requestFileName(int station) {
-  return L"T" + std::to_wstring(station) + L".TXT";
-}
-
-// The file's lines as the request file is split: CR LF or LF ends a line, a
-// final line end adds no empty line.
-std::vector<std::string> splitLines(const std::string& content) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 template <class Record>
 MockTxtRequest<Record>::MockTxtRequest(int station, std::string typeCode, const std::string& data)
-    : ITxtFile(requestFileName(station)), station_(station), typeCode_(std::move(typeCode)) {
+    : ITxtFile(utf8ToWide(requestFileName(std::to_string(station)))),
+      station_(station),
+      type_code_(std::move(typeCode)) {
   try {
     readRecord(Json::parse(data), record_);
-    dataValid_ = true;
+    data_valid_ = true;
   } catch (const std::exception&) {
     record_ = Record{};
     writeLog(kLogError, L"Mock请求数据解析异常");
@@ -315,7 +297,7 @@ MockTxtRequest<Record>::MockTxtRequest(int station, std::string typeCode, const 
 
 template <class Record>
 bool MockTxtRequest<Record>::commit() {
-  if (!dataValid_) return false;
+  if (!data_valid_) return false;
   bool saved = save();
   if (saved) {
     writeLog(kLogSuccess, L"写入基站[%d]Mock请求文件成功，文件[%s]", station_, fileName());
@@ -328,8 +310,8 @@ bool MockTxtRequest<Record>::commit() {
 
 template <class Record>
 void MockTxtRequest<Record>::writeContent(std::ostream& out) {
-  out << encoder().encode(typeCode_, 4, PadSpaceRight) << ' '
-      << encoder().encode(machineNumber_, 3, PadZeroLeft) << '\n';
+  out << encoder().encode(type_code_, 4, PadSpaceRight) << ' '
+      << encoder().encode(machine_number_, 3, PadZeroLeft) << '\n';
   writeRecord(out, encoder(), record_);
 }
 
@@ -347,13 +329,12 @@ std::vector<std::string> runSimulatedRequest(const std::string& typeCode, const 
     writeLog(kLogError, L"mock执行失败");
     return {"mock执行失败"};
   }
-  std::ifstream in(txtFolder() / ("R" + std::to_string(kSimulatedStation) + ".TXT"),
-                   std::ios::binary);
+  std::ifstream in(responseFilePath(kSimulatedStation), std::ios::binary);
   if (!in) return {"mock结果文件读取失败"};
   std::stringstream content;
   content << in.rdbuf();
   std::vector<std::string> result;
-  for (const std::string& line : splitLines(content.str())) result.push_back(ansiToUtf8(line));
+  for (const std::string& line : splitTxtLines(content.str())) result.push_back(ansiToUtf8(line));
   return result;
 }
 

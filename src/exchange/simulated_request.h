@@ -29,7 +29,7 @@ class MockTxtRequest final : public ITxtFile {
   // the wrong type, logs "Mock请求数据解析异常" and makes the request invalid.
   MockTxtRequest(int station, std::string typeCode, const std::string& data);
 
-  bool dataValid() const { return dataValid_; }
+  bool dataValid() const { return data_valid_; }
   const Record& record() const { return record_; }
 
   // Writes the file and logs the outcome; false (and nothing written or
@@ -42,10 +42,10 @@ class MockTxtRequest final : public ITxtFile {
 
  private:
   int station_;
-  std::string typeCode_;
-  std::string machineNumber_ = "001";
+  std::string type_code_;
+  std::string machine_number_ = "001";
   Record record_;
-  bool dataValid_ = false;
+  bool data_valid_ = false;
 };
 
 // Writes TXT/T9.TXT for `typeCode` (exact, case-sensitive). False for an

@@ -39,12 +39,39 @@ void setTxtFolder(const std::filesystem::path& folder) {
   g_folder = folder;
 }
 
+std::string requestFileName(std::string_view station) {
+  return "T" + std::string(station) + ".TXT";
+}
+
+std::string responseFileName(std::string_view station) {
+  return "R" + std::string(station) + ".TXT";
+}
+
+std::filesystem::path requestFilePath(int station) {
+  return txtFolder() / utf8ToPath(requestFileName(std::to_string(station)));
+}
+
+std::filesystem::path responseFilePath(int station) {
+  return txtFolder() / utf8ToPath(responseFileName(std::to_string(station)));
+}
+
+std::vector<std::string> splitTxtLines(std::string_view content) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(start, end - start);
+    if (end < content.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = next;
+  }
+  return lines;
+}
+
 std::filesystem::path ITxtFile::path() const {
-#ifdef _WIN32
-  return txtFolder() / file_name_;
-#else
-  return txtFolder() / wideToUtf8(file_name_);
-#endif
+  return txtFolder() / utf8ToPath(wideToUtf8(file_name_));
 }
 
 bool ITxtFile::save() {

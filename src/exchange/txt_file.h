@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "exchange/txt_encoder.h"
 
@@ -14,6 +16,20 @@ std::filesystem::path txtFolder();
 // back to the folder beside the program. Set before any file is read or
 // written, not while requests run.
 void setTxtFolder(const std::filesystem::path& folder);
+
+// The exchange files of base station `station`: the station software's
+// request T<station>.TXT and the proxy's answer R<station>.TXT. The export
+// names stations by their ids, so any id makes a name; whether it is a safe
+// one is the caller's to decide.
+std::string requestFileName(std::string_view station);
+std::string responseFileName(std::string_view station);
+std::filesystem::path requestFilePath(int station);
+std::filesystem::path responseFilePath(int station);
+
+// The lines of an exchange file as the station software writes them: LF ends
+// a line and a CR just before it belongs to the line end; a final LF makes no
+// empty last line, and a last line without LF still counts.
+std::vector<std::string> splitTxtLines(std::string_view content);
 
 // Base of every file the proxy writes into the TXT folder: responses, the
 // base-data tables and simulated request files.

@@ -52,10 +52,7 @@ TxtRequestType classifyTypeCode(std::string_view code) {
 }
 
 std::filesystem::path TxtRequest::pathOf(int station) {
-  std::string name = "T";
-  name += std::to_string(station);
-  name += ".TXT";
-  return txtFolder() / name;
+  return requestFilePath(station);
 }
 
 namespace {
@@ -92,26 +89,13 @@ TxtRequest::TxtRequest(int station, std::string_view content) : station_(station
   classify();
 }
 
-// Text mode: CR LF is read as LF. The first piece is the header; a final LF
-// makes no empty last line, and a last line without LF still counts.
+// The first line is the header, the rest are data lines.
 void TxtRequest::split(std::string_view content) {
-  bool first = true;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
-    if (end == std::string_view::npos) end = content.size();
-    std::string_view line = content.substr(start, end - start);
-    // Only a CR that stood before the LF belongs to the line end.
-    if (end < content.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (first) {
-      header_.assign(line);
-      first = false;
-    } else {
-      data_lines_.emplace_back(line);
-    }
-    start = next;
-  }
+  std::vector<std::string> lines = splitTxtLines(content);
+  if (lines.empty()) return;
+  header_ = std::move(lines.front());
+  data_lines_.assign(std::make_move_iterator(lines.begin() + 1),
+                     std::make_move_iterator(lines.end()));
 }
 
 void TxtRequest::classify() {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/log.h"
+#include "common/text.h"
 
 namespace {
 constexpr int kScreenWidth = 20;
@@ -26,8 +27,7 @@ std::string TxtResponseMultiLine::render(const ITxtEncoder& encoder) const {
 }
 
 TxtResponse::TxtResponse(int station)
-    : ITxtFile(std::wstring(L"R").append(std::to_wstring(station)).append(L".TXT")),
-      station_(station) {}
+    : ITxtFile(utf8ToWide(responseFileName(std::to_string(station)))), station_(station) {}
 
 void TxtResponse::setHeader(const std::string& type_code, const std::string& machine_number) {
   type_code_ = type_code;

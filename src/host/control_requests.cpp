@@ -70,13 +70,13 @@ void CTolvaneDlg::updateBaseDataRoute(const httplib::Request& request,
   response.set_content(text, "application/json");
   writeLog(kLogSuccess, L"HTTP结果：%s", text);
 
-  platform::postMessage(handle(), platform::kWmCommand, kCmdStartStationSoftware, 0);
+  platform::postMessage(handle(), WM_COMMAND, kCmdStartStationSoftware, 0);
 }
 
 void CTolvaneDlg::openDownloadToolRoute(httplib::Response& response) {
   platform::WindowHandle agent = agent_window_;
   if (agent != 0) {
-    platform::postMessage(agent, platform::WM_AGENT_NOTIFY, 0, kAgentOpenDownloadWindow);
+    platform::postMessage(agent, WM_AGENT_NOTIFY, 0, kAgentOpenDownloadWindow);
     response.set_content("{\"success\":true }", "application/json");
   } else {
     response.set_content("{\"success\":false,\"errorMsg\":\"工具尚未启动\"}", "application/json");

@@ -38,7 +38,7 @@ void CTolvaneDlg::onInitDialog() {
   startWebServer();
   request_processor_.start();
   if (platform::readRegistryValue(platform::kInstallationKey, "enableWX") == "true") {
-    platform::postMessage(handle(), platform::kWmCommand, kCmdStartStationSoftware, 0);
+    platform::postMessage(handle(), WM_COMMAND, kCmdStartStationSoftware, 0);
   }
 }
 
@@ -62,13 +62,13 @@ std::int64_t CTolvaneDlg::handleMessage(const platform::WindowMessage& message) 
   // running after the proxy, with nobody to close it.
   if (destroyed_) return 0;
   switch (message.message) {
-    case platform::WM_AGENT_NOTIFY:
+    case WM_AGENT_NOTIFY:
       onAgentNotify(message.lParam);
       return 0;
-    case platform::kWmCommand:
+    case WM_COMMAND:
       onCommand(static_cast<int>(message.wParam & 0xFFFF));
       return 0;
-    case platform::kWmClose:  // closing the dialog only hides it
+    case WM_CLOSE:  // closing the dialog only hides it
       onCancel();
       return 0;
     case kMsgDestroyWindow:
@@ -90,7 +90,7 @@ void CTolvaneDlg::onAgentNotify(std::int64_t lParam) {
     const int station = static_cast<int>(lParam);
     writeLog(kLogSuccess, L"收到基站[%d]的请求，并开始处理", station);
     if (request_processor_.process(station)) {
-      platform::postMessage(agent_window_, platform::WM_AGENT_NOTIFY, 0, lParam);
+      platform::postMessage(agent_window_, WM_AGENT_NOTIFY, 0, lParam);
       writeLog(kLogSuccess, L"回执基站[%d]的请求成功", station);
     } else {
       writeLog(kLogError, L"回执基站[%d]的请求失败，文件解析异常", station);
@@ -98,7 +98,7 @@ void CTolvaneDlg::onAgentNotify(std::int64_t lParam) {
     return;
   }
   if (lParam == kAgentEcho) {
-    platform::postMessage(agent_window_, platform::WM_AGENT_NOTIFY, 0, kAgentEcho);
+    platform::postMessage(agent_window_, WM_AGENT_NOTIFY, 0, kAgentEcho);
   }
   // Everything else (0, 9, 10, 12 and above, negative) is ignored.
 }
@@ -138,7 +138,7 @@ void CTolvaneDlg::openDownloadWindow() {
     writeLog(kLogError, L"打开WX程序的下载界面失败，窗口句柄为空，代理可能尚未启动");
     return;
   }
-  platform::sendMessage(agent_window_, platform::WM_AGENT_NOTIFY, 0, kAgentOpenDownloadWindow);
+  platform::sendMessage(agent_window_, WM_AGENT_NOTIFY, 0, kAgentOpenDownloadWindow);
   writeLog(kLogSuccess, L"已成功打开WX程序的下载界面");
   platform::setForegroundWindow(agent_window_);
 }
@@ -169,7 +169,10 @@ void CTolvaneDlg::syncBaseData() {
   request_processor_.syncBaseData();
 }
 
-void CTolvaneDlg::onLogLine(const std::wstring&, const std::wstring&, const std::wstring&) {}
+void CTolvaneDlg::onLogLine(const std::wstring& time, const std::wstring& tag,
+                            const std::wstring& message) {
+  log_entries_.add({time, tag, message});
+}
 
 void CTolvaneDlg::destroyWindow() {
   if (!window_ || destroyed_) return;
@@ -180,7 +183,7 @@ void CTolvaneDlg::destroyWindow() {
 void CTolvaneDlg::onDestroy() {
   destroyed_ = true;
   if (platform::WindowHandle agent = agent_window_.exchange(0); agent != 0) {
-    platform::postMessage(agent, platform::kWmClose, 0, 0);
+    platform::postMessage(agent, WM_CLOSE, 0, 0);
   }
   request_processor_.stop();
   CFCLog::instance().setDelegate(nullptr);

@@ -9,6 +9,7 @@
 
 #include "control/web_server.h"
 #include "host/cfc_log.h"
+#include "host/log_entries.h"
 #include "operations/request_processor.h"
 #include "platform/message_window.h"
 
@@ -38,10 +39,6 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
   static constexpr std::int64_t kAgentOpenDownloadWindow = 12;
   static constexpr std::int64_t kAgentEcho = 11;
 
-  struct LogEntry {
-    std::wstring time, tag, message;
-  };
-
   CTolvaneDlg() = default;
   ~CTolvaneDlg() override;
   CTolvaneDlg(const CTolvaneDlg&) = delete;
@@ -63,7 +60,7 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
   // The window-destruction steps, then the end of the message loop. Once.
   void destroyWindow();
 
-  // CFCLog::Delegate: the list stays as it is.
+  // CFCLog::Delegate: the line joins the window's log entries.
   void onLogLine(const std::wstring& time, const std::wstring& tag,
                  const std::wstring& message) override;
 
@@ -73,7 +70,7 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
   platform::WindowHandle agentWindow() const { return agent_window_; }
   bool awaitingAgentHandle() const { return awaiting_agent_handle_; }
   bool destroyed() const { return destroyed_; }
-  const std::vector<LogEntry>& logEntries() const { return log_entries_; }
+  const LogEntries& logEntries() const { return log_entries_; }
   RequestProcessor& requestProcessor() { return request_processor_; }
 
  private:
@@ -97,7 +94,7 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
   std::atomic<platform::WindowHandle> agent_window_{0};
   bool awaiting_agent_handle_ = false;
   bool destroyed_ = false;
-  std::vector<LogEntry> log_entries_;
+  LogEntries log_entries_;
   RequestProcessor request_processor_;
   // Last, so that it stops (and no route runs any more) before the processor
   // it uses goes.

@@ -21,11 +21,11 @@ bool LocalServerTcpAgent::discoverMasterAddress() {
 
 bool LocalServerTcpAgent::resolveEndpoint(Endpoint& endpoint) {
   {
-    std::lock_guard lock(endpointMutex_);
-    if (deviceId_.empty()) deviceId_ = installationValue("deviceId");
-    if (deviceId_.empty()) return false;
-    endpoint.deviceId = deviceId_;
-    endpoint.masterAddress = masterAddress_;
+    std::lock_guard lock(endpoint_mutex_);
+    if (device_id_.empty()) device_id_ = installationValue("deviceId");
+    if (device_id_.empty()) return false;
+    endpoint.deviceId = device_id_;
+    endpoint.masterAddress = master_address_;
   }
   if (!endpoint.masterAddress.empty()) return true;
   // Looked up without the lock: the lookup can take the whole reply time-out.
@@ -51,7 +51,7 @@ bool LocalServerTcpAgent::findMasterAddress(std::string& found) {
     }
     found = response.data.ipAddress;
   }
-  std::lock_guard lock(endpointMutex_);
-  masterAddress_ = found;
+  std::lock_guard lock(endpoint_mutex_);
+  master_address_ = found;
   return true;
 }

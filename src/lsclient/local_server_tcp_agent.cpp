@@ -57,7 +57,7 @@ bool LocalServerTcpAgent::exchange(const std::string& address, std::string_view 
   // Declared first so that it outlives the connection, whose last
   // (cancelled) read still refers to it.
   ReplyWaiter waiter;
-  TcpConnection connection(nextConnectionId_++);
+  TcpConnection connection(next_connection_id_++);
   if (asio::error_code error = connection.connect(address, options_.port)) {
     writeLog(kLogError, L"请求LS失败，网络连接异常，ip=%s，error=%d，desc=%s", address,
              error.value(), systemTextToUtf8(error.message()));
@@ -94,7 +94,7 @@ bool LocalServerTcpAgent::exchange(const std::string& address, std::string_view 
 }
 
 void LocalServerTcpAgent::forgetMasterAddress(const std::string& address) {
-  std::lock_guard lock(endpointMutex_);
+  std::lock_guard lock(endpoint_mutex_);
   // Another caller may have found a new master meanwhile; keep that one.
-  if (masterAddress_ == address) masterAddress_.clear();
+  if (master_address_ == address) master_address_.clear();
 }

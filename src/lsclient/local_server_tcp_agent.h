@@ -63,8 +63,10 @@ class LocalServerTcpAgent {
     static Options fromSettings();
   };
 
-  // The states of the network component, as the log reports them.
-  enum State { kStarting = 0, kStarted = 1, kStopping = 2, kStopped = 3 };
+  // The states of the network component, under the numbers the log reports
+  // (a stop completes at once, so there is no state between started and
+  // stopped).
+  enum State { kStarting = 0, kStarted = 1, kStopped = 3 };
 
   LocalServerTcpAgent();  // Options::fromSettings()
   explicit LocalServerTcpAgent(Options options);
@@ -83,8 +85,10 @@ class LocalServerTcpAgent {
 
   // One frame out to `address` on the configured port, one frame back. On
   // true `response` holds the answer's payload; on false it is unchanged.
-  // A refused connection to the current master address forgets that address,
-  // so the next request looks the master up again.
+  // A connection to the current master address that cannot be made (refused
+  // or unreachable: any failed connect) forgets that address, so the next
+  // request looks the master up again; a time-out waiting for the answer or a
+  // failed send keeps it.
   bool exchange(const std::string& address, std::string_view request, std::string& response);
 
   // Device identity and master address for the next request; reads the
@@ -189,11 +193,11 @@ class LocalServerTcpAgent {
 
   Options options_;
   std::atomic<State> state_{kStopped};
-  std::atomic<std::uint32_t> nextConnectionId_{1};
+  std::atomic<std::uint32_t> next_connection_id_{1};
 
-  std::mutex endpointMutex_;
-  std::string deviceId_;       // kept once read
-  std::string masterAddress_;  // cleared when a connection to it is refused
+  std::mutex endpoint_mutex_;
+  std::string device_id_;       // kept once read
+  std::string master_address_;  // cleared when a connect to it fails
 };
 
 template <class Body, class Response>

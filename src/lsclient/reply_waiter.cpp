@@ -7,7 +7,7 @@ ReplyWaiter::Outcome ReplyWaiter::take(std::vector<std::uint8_t>& inbox) {
   while (outcome_ == Outcome::kWaiting && inbox.size() - used >= expected_) {
     const std::uint8_t* piece = inbox.data() + used;
     used += expected_;
-    if (expectHeader_) {
+    if (expect_header_) {
       std::copy(piece, piece + kFrameHeaderSize, frame_.header.begin());
       std::uint32_t length = readLengthField(frame_.header.data());
       if (length < kLengthFieldOverhead ||
@@ -16,13 +16,13 @@ ReplyWaiter::Outcome ReplyWaiter::take(std::vector<std::uint8_t>& inbox) {
         break;
       }
       expected_ = length - kLengthFieldOverhead;
-      expectHeader_ = false;
+      expect_header_ = false;
     } else {
       frame_.frame.resize(kFrameHeaderSize + expected_);
       std::copy(frame_.header.begin(), frame_.header.end(), frame_.frame.begin());
       std::copy(piece, piece + expected_, frame_.frame.begin() + kFrameHeaderSize);
       expected_ = kFrameHeaderSize;
-      expectHeader_ = true;
+      expect_header_ = true;
       outcome_ = Outcome::kAnswered;
     }
   }

@@ -38,7 +38,7 @@ class ReplyWaiter {
   std::uint32_t lengthField() const { return readLengthField(frame_.header.data()); }
 
  private:
-  bool expectHeader_ = true;
+  bool expect_header_ = true;
   std::size_t expected_ = kFrameHeaderSize;
   FramePacket frame_;
   Outcome outcome_ = Outcome::kWaiting;

@@ -71,8 +71,8 @@ asio::error_code TcpConnection::connect(const std::string& address, int port) {
   asio::error_code ignored;
   asio::ip::tcp::endpoint peer = socket_.remote_endpoint(ignored);
   if (!ignored) {
-    remoteHost_ = peer.address().to_string();
-    remotePort_ = peer.port();
+    remote_host_ = peer.address().to_string();
+    remote_port_ = peer.port();
   }
   return error;
 }

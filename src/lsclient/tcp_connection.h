@@ -20,15 +20,9 @@
 // finds the socket closed.
 class TcpConnection {
  public:
-  // Codes of the socket operation reported with a closing error.
-  enum SocketOperation {
-    kUnknown = 0,
-    kAccept = 1,
-    kConnect = 2,
-    kSend = 3,
-    kReceive = 4,
-    kClose = 5
-  };
+  // The socket operation reported with a closing error: only the receive's
+  // closing is reported (code 4 of the network component's numbering).
+  enum SocketOperation { kReceive = 4 };
 
   explicit TcpConnection(std::uint32_t id);
   ~TcpConnection();  // closes
@@ -49,8 +43,8 @@ class TcpConnection {
 
   // The peer as seen right after connecting: empty host and port 0 if the
   // socket could not tell.
-  const std::string& remoteHost() const { return remoteHost_; }
-  int remotePort() const { return remotePort_; }
+  const std::string& remoteHost() const { return remote_host_; }
+  int remotePort() const { return remote_port_; }
 
  private:
   void readSome(ReplyWaiter& waiter);
@@ -66,8 +60,8 @@ class TcpConnection {
   std::unique_ptr<asio::io_context, ReturnToPool> context_;
   asio::io_context& io_;
   asio::ip::tcp::socket socket_{io_};
-  std::string remoteHost_;
-  int remotePort_ = 0;
+  std::string remote_host_;
+  int remote_port_ = 0;
   bool closed_ = false;  // set by close(); no read is handled after it
 
   // Bytes received and not yet taken by the waiter.

@@ -56,7 +56,7 @@ class RequestProcessor {
   // The local-server client between start and stop, else null. Use under lock().
   LocalServerTcpAgent* agent() { return agent_.get(); }
   CatalogueCache& cache() { return cache_; }
-  SignInTable& signIns() { return signIns_; }
+  SignInTable& signIns() { return sign_ins_; }
 
   // One request cycle for station 1..9: true for KJ and whenever the
   // response file was written, false when it could not be written.
@@ -68,7 +68,7 @@ class RequestProcessor {
 
  private:
   // What the handlers work with, for one request.
-  HandlerContext handlerContext() { return HandlerContext{agent_.get(), cache_, signIns_}; }
+  HandlerContext handlerContext() { return HandlerContext{agent_.get(), cache_, sign_ins_}; }
 
   // Sends the request to the handler of its type (the dispatch table); a
   // type without a handler gets the refusal.
@@ -78,7 +78,7 @@ class RequestProcessor {
   Options options_;
   std::unique_ptr<LocalServerTcpAgent> agent_;
   CatalogueCache cache_;
-  SignInTable signIns_;
+  SignInTable sign_ins_;
 };
 
 #endif  // TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_

@@ -1,8 +1,8 @@
 #include "operations/sign_in_table.h"
 
 const LoginData* SignInTable::signInOf(const TxtRequest& request) const {
-  auto found = byMachine_.find(request.machineNumber());
-  return found == byMachine_.end() ? nullptr : &found->second;
+  auto found = by_machine_.find(request.machineNumber());
+  return found == by_machine_.end() ? nullptr : &found->second;
 }
 
 bool SignInTable::isSignedIn(const TxtRequest& request) const {
@@ -16,9 +16,9 @@ std::string SignInTable::tokenOf(const TxtRequest& request) const {
 }
 
 void SignInTable::storeSignIn(const TxtRequest& request, const LoginData& data) {
-  byMachine_[request.machineNumber()] = data;
+  by_machine_[request.machineNumber()] = data;
 }
 
 void SignInTable::eraseSignIn(const TxtRequest& request) {
-  byMachine_.erase(request.machineNumber());
+  by_machine_.erase(request.machineNumber());
 }

@@ -27,7 +27,7 @@ class SignInTable {
   void eraseSignIn(const TxtRequest& request);
 
  private:
-  std::map<std::string, LoginData> byMachine_;
+  std::map<std::string, LoginData> by_machine_;
 };
 
 #endif  // TOLVANE_OPERATIONS_SIGN_IN_TABLE_H_

@@ -6,19 +6,27 @@
 #include <functional>
 #include <memory>
 
+// The window messages the proxy and the station software exchange, under
+// their system names. The Windows headers define WM_CLOSE and its kin as
+// macros of the same values; where those headers come first, the macros stand
+// in for these constants, so the names stay outside any namespace.
+#ifndef WM_CLOSE
+inline constexpr std::int64_t WM_CLOSE = 16;
+#endif
+#ifndef WM_QUIT
+inline constexpr std::int64_t WM_QUIT = 18;
+#endif
+#ifndef WM_COMMAND
+inline constexpr std::int64_t WM_COMMAND = 273;
+#endif
+// The station software's notification, both ways (WM_USER + 256).
+inline constexpr std::int64_t WM_AGENT_NOTIFY = 1280;
+
 namespace platform {
 
 // A window handle: a positive number, unique on the machine while its window
 // lives. 0 is "no window".
 using WindowHandle = std::int64_t;
-
-// The system's message numbers, under names of their own: the Windows
-// headers define WM_CLOSE and its kin as macros.
-inline constexpr std::int64_t kWmClose = 16;
-inline constexpr std::int64_t kWmQuit = 18;
-inline constexpr std::int64_t kWmCommand = 273;
-// The station software's notification, both ways.
-inline constexpr std::int64_t WM_AGENT_NOTIFY = 1280;
 
 struct WindowMessage {
   std::int64_t message = 0;

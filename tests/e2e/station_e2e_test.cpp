@@ -66,7 +66,7 @@ class ProxyRun : public ::testing::Test {
   // would keep the test's output, and on Windows the run folder, in use.
   void TearDown() override {
     for (platform::WindowHandle station : stations_) {
-      platform::postMessage(station, platform::kWmClose, 0, 0);
+      platform::postMessage(station, WM_CLOSE, 0, 0);
     }
     if (proxy_) {
       proxy_->kill();
@@ -74,7 +74,7 @@ class ProxyRun : public ::testing::Test {
       }
     }
     proxy_.reset();
-    localServer_.reset();
+    local_server_.reset();
   }
 
   ChildProcess::Options inRunFolder(const fs::path& program) {
@@ -104,9 +104,9 @@ class ProxyRun : public ::testing::Test {
     ChildProcess::Options options;
     options.program = builtProgram("localserver-sim");
     options.arguments = {"--port", "0"};
-    localServer_ = startChild(options);
-    if (!localServer_) return 0;
-    const std::string first = localServer_->readLine(30s).value_or("");
+    local_server_ = startChild(options);
+    if (!local_server_) return 0;
+    const std::string first = local_server_->readLine(30s).value_or("");
     const std::size_t colon = first.rfind(':');
     return colon == std::string::npos ? 0 : std::atoi(first.c_str() + colon + 1);
   }
@@ -179,7 +179,7 @@ class ProxyRun : public ::testing::Test {
   // The proxy, or station-sim when it runs on its own: the standard streams
   // the test types into and reads.
   std::unique_ptr<ChildProcess> proxy_;
-  std::unique_ptr<ChildProcess> localServer_;
+  std::unique_ptr<ChildProcess> local_server_;
   std::vector<platform::WindowHandle> stations_;  // every one that announced itself
 };
 
@@ -278,19 +278,19 @@ TEST_F(ProxyRun, StationSimAnnouncesOpensItsDownloadWindowAndEndsOnClose) {
     if (!got) std::this_thread::sleep_for(2ms);
   }
   ASSERT_TRUE(got);
-  EXPECT_EQ(first.message, platform::WM_AGENT_NOTIFY);
+  EXPECT_EQ(first.message, WM_AGENT_NOTIFY);
   EXPECT_EQ(first.lParam, station);
 
   // 12, sent: the download window checks the ten tables before answering.
   std::ofstream(run_ / "TXT" / utf8ToPath("点菜机.TXT"), std::ios::binary) << "001 1\r\n002 2\r\n";
-  ASSERT_TRUE(platform::sendMessage(station, platform::WM_AGENT_NOTIFY, 0, 12));
+  ASSERT_TRUE(platform::sendMessage(station, WM_AGENT_NOTIFY, 0, 12));
   std::vector<std::string> lines;
   for (int i = 0; i < 11; ++i) lines.push_back(nextLine());
   EXPECT_EQ(lines[0], "download-window open");
   EXPECT_TRUE(contains(lines, "download-window: 点菜机.TXT 2 rows ok"));
   EXPECT_TRUE(contains(lines, "download-window: 菜品表.TXT missing"));
 
-  ASSERT_TRUE(platform::postMessage(station, platform::kWmClose, 0, 0));
+  ASSERT_TRUE(platform::postMessage(station, WM_CLOSE, 0, 0));
   EXPECT_EQ(nextLine(), "closed");
   EXPECT_EQ(proxy_->wait(30s), 0);
 }

@@ -12,7 +12,6 @@
 namespace {
 
 using platform::WindowMessage;
-using platform::WM_AGENT_NOTIFY;
 
 // The peer's private message; numbers below 1024 are the system's on Windows.
 constexpr std::int64_t kDouble = 1281;
@@ -39,7 +38,7 @@ TEST(MessageWindow, TwoProcessesExchangePostedAndSentMessages) {
   ASSERT_TRUE(platform::sendMessage(peer, kDouble, 0, 21, &result));
   EXPECT_EQ(result, 42);
 
-  ASSERT_TRUE(platform::postMessage(peer, platform::kWmClose, 0, 0));
+  ASSERT_TRUE(platform::postMessage(peer, WM_CLOSE, 0, 0));
   ASSERT_TRUE(waitUntil([&] { return !platform::isWindow(peer); }));
   EXPECT_FALSE(platform::postMessage(peer, WM_AGENT_NOTIFY, 0, 1));
   EXPECT_FALSE(platform::sendMessage(peer, kDouble, 0, 1, &result));

@@ -53,7 +53,7 @@ TEST(Process, EndingTheStationSoftwareEndsItAndNothingElse) {
   EXPECT_TRUE(waitUntil([&] { return !platform::isWindow(peer); }));
   EXPECT_TRUE(platform::isWindow(window->handle()));  // the caller's own window is untouched
   // A peer left running would hold the test runner's output open.
-  if (platform::isWindow(peer)) platform::postMessage(peer, platform::kWmClose, 0, 0);
+  if (platform::isWindow(peer)) platform::postMessage(peer, WM_CLOSE, 0, 0);
 }
 
 }  // namespace

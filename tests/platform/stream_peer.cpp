@@ -33,10 +33,10 @@ void say(const std::string& line) {
 int awaitEnd() {
   auto window = platform::MessageWindow::create();
   if (!window) return 3;
-  platform::postOnTerminationRequest(window->handle(), platform::kWmClose);
+  platform::postOnTerminationRequest(window->handle(), WM_CLOSE);
   say("waiting");
   window->run([&](const platform::WindowMessage& m) -> std::int64_t {
-    if (m.message == platform::kWmClose) window->postQuit();
+    if (m.message == WM_CLOSE) window->postQuit();
     return 0;
   });
   say("asked to end");

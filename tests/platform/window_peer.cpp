@@ -12,13 +12,13 @@ int main(int argc, char** argv) {
   platform::WindowHandle test = std::stoll(argv[1]);
   auto window = platform::MessageWindow::create();
   if (!window) return 3;
-  platform::postMessage(test, platform::WM_AGENT_NOTIFY, 0, window->handle());
+  platform::postMessage(test, WM_AGENT_NOTIFY, 0, window->handle());
   window->run([&](const platform::WindowMessage& m) -> std::int64_t {
-    if (m.message == platform::WM_AGENT_NOTIFY) {
-      platform::postMessage(test, platform::WM_AGENT_NOTIFY, 0, m.lParam + 100);
+    if (m.message == WM_AGENT_NOTIFY) {
+      platform::postMessage(test, WM_AGENT_NOTIFY, 0, m.lParam + 100);
     } else if (m.message == 1281) {
       return m.lParam * 2;
-    } else if (m.message == platform::kWmClose) {
+    } else if (m.message == WM_CLOSE) {
       window->postQuit();
     }
     return 0;

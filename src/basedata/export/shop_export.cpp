@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "basedata/txt_table.h"
+#include "common/text.h"
 #include "exchange/txt_file.h"
 #include "platform/program.h"
 #include "platform/registry.h"
@@ -63,12 +64,24 @@ void exportShopAndDevices(const UpdateBaseDataRequest& request, BaseDataMessages
   exportOrderingMachines(request, messages);
 }
 
-void ensureRequestFile(const std::string& number) {
-  if (number.empty() || !passesCodeRule(number, number.size())) return;
+bool isPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.back() == '.' || name.back() == ' ') return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return false;
+    if (std::string_view("/\\<>:\"|?*").find(static_cast<char>(c)) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ensureRequestFile(const std::string& id) {
+  if (!isPlainFileName(id)) return;
   std::error_code ec;
   std::filesystem::path folder = txtFolder();
   if (!std::filesystem::is_directory(folder, ec)) return;
-  std::filesystem::path file = folder / ("T" + number + ".TXT");
+  std::filesystem::path file = folder / utf8ToPath(requestFileName(id));
   if (std::filesystem::exists(file, ec)) return;
   if (std::FILE* created = platform::openFile(file, "wb")) std::fclose(created);
 }

@@ -14,6 +14,10 @@ namespace platform {
 std::wstring decodeCodePage(int code_page, std::string_view bytes);
 std::string encodeCodePage(int code_page, std::wstring_view text);
 
+// Whether the system's own texts (exception and error messages) are in the
+// ANSI code page (Windows) rather than UTF-8 (everywhere else).
+bool systemTextIsAnsi();
+
 }  // namespace platform
 
 #endif  // TOLVANE_PLATFORM_CODEC_ANSI_CODEC_H_

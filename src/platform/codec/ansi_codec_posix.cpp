@@ -111,4 +111,8 @@ std::string encodeCodePage(int code_page, std::wstring_view text) {
   return ok ? out : std::string();
 }
 
+bool systemTextIsAnsi() {
+  return false;
+}
+
 }  // namespace platform

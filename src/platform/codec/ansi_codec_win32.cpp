@@ -109,4 +109,8 @@ std::string encodeCodePage(int code_page, std::wstring_view text) {
   return bytes;
 }
 
+bool systemTextIsAnsi() {
+  return true;
+}
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/program.h"
 
@@ -61,14 +62,17 @@ void encode(unsigned char* out, std::int64_t message, std::int64_t wParam, std::
   putInt64(out + 16, lParam);
 }
 
+// A datagram socket, closed with its owner.
 class Socket {
  public:
   Socket() : fd_(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
   ~Socket() {
     if (fd_ >= 0) ::close(fd_);
   }
+  Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
+  Socket& operator=(Socket&&) = delete;
   int fd() const { return fd_; }
 
  private:
@@ -89,7 +93,8 @@ struct Arrival {
 // window's own queue, and the message loop works from there.
 class PosixMessageWindow final : public MessageWindow {
  public:
-  PosixMessageWindow(int fd, WindowHandle handle) : fd_(fd), handle_(handle) {
+  PosixMessageWindow(Socket socket, WindowHandle handle)
+      : socket_(std::move(socket)), handle_(handle) {
     receiver_ = std::thread([this] { receive(); });
   }
 
@@ -101,7 +106,6 @@ class PosixMessageWindow final : public MessageWindow {
     ::sendto(s.fd(), wake, sizeof wake, 0, reinterpret_cast<const sockaddr*>(&self.sun),
              self.length);
     receiver_.join();
-    ::close(fd_);
   }
 
   WindowHandle handle() const override { return handle_; }
@@ -138,8 +142,8 @@ class PosixMessageWindow final : public MessageWindow {
       unsigned char buffer[kSentSize + 1];
       Arrival a;
       a.from_length = sizeof a.from;
-      ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&a.from),
-                             &a.from_length);
+      ssize_t n = ::recvfrom(socket_.fd(), buffer, sizeof buffer, 0,
+                             reinterpret_cast<sockaddr*>(&a.from), &a.from_length);
       if (n < 0 && errno != EINTR) return;
       if (stopping_) return;
       if (n != static_cast<ssize_t>(kPostedSize) && n != static_cast<ssize_t>(kSentSize)) continue;
@@ -156,20 +160,20 @@ class PosixMessageWindow final : public MessageWindow {
 
   // Handles one message; true when it was WM_QUIT.
   bool dispatch(const Arrival& a, const Handler& handler) {
-    bool quit = a.message.message == kWmQuit;
+    bool quit = a.message.message == WM_QUIT;
     std::int64_t result = quit ? 0 : handler(a.message);
     if (a.sent && a.from_length > sizeof(sa_family_t)) {
       unsigned char reply[8];
       putInt64(reply, result);
-      ::sendto(fd_, reply, sizeof reply, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&a.from),
-               a.from_length);
+      ::sendto(socket_.fd(), reply, sizeof reply, MSG_DONTWAIT,
+               reinterpret_cast<const sockaddr*>(&a.from), a.from_length);
     }
     return quit;
   }
 
   static constexpr std::size_t kQueueLimit = 10000;
 
-  const int fd_;
+  const Socket socket_;
   const WindowHandle handle_;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
@@ -187,19 +191,28 @@ int postingSocket() {
   return fd;
 }
 
+// Where a termination signal posts its message. A target is made whole
+// before it is published and never changes or goes away afterwards, so the
+// signal handler reads a complete one through one lock-free atomic load.
 struct TerminationTarget {
   Address address;
   std::int64_t message = 0;
 };
-TerminationTarget g_termination;
+std::atomic<const TerminationTarget*> g_termination{nullptr};
+static_assert(std::atomic<const TerminationTarget*>::is_always_lock_free);
+
+// Every target ever published; they stay alive while the handler may read them.
+std::mutex g_termination_targets_mutex;
+std::deque<TerminationTarget> g_termination_targets;
 
 void onTerminationSignal(int) {
+  const TerminationTarget* target = g_termination.load(std::memory_order_acquire);
+  if (!target) return;
   int saved = errno;
   unsigned char buffer[kPostedSize];
-  encode(buffer, g_termination.message, 0, 0);
+  encode(buffer, target->message, 0, 0);
   ::sendto(postingSocket(), buffer, sizeof buffer, MSG_DONTWAIT,
-           reinterpret_cast<const sockaddr*>(&g_termination.address.sun),
-           g_termination.address.length);
+           reinterpret_cast<const sockaddr*>(&target->address.sun), target->address.length);
   errno = saved;
 }
 
@@ -210,20 +223,19 @@ std::unique_ptr<MessageWindow> MessageWindow::create() {
     std::int64_t counter = g_counter.fetch_add(1) % 256;
     WindowHandle handle = static_cast<WindowHandle>(processId()) * 256 + counter;
     if (handle <= 0) continue;
-    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
+    Socket socket;
+    if (socket.fd() < 0) return nullptr;
     Address a = windowAddress(handle);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a.sun), a.length) == 0) {
-      return std::make_unique<PosixMessageWindow>(fd, handle);
+    if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&a.sun), a.length) == 0) {
+      return std::make_unique<PosixMessageWindow>(std::move(socket), handle);
     }
-    ::close(fd);
     if (errno != EADDRINUSE) return nullptr;
   }
   return nullptr;
 }
 
 void MessageWindow::postQuit() const {
-  postMessage(handle(), kWmQuit, 0, 0);
+  postMessage(handle(), WM_QUIT, 0, 0);
 }
 
 bool postMessage(WindowHandle window, std::int64_t message, std::int64_t wParam,
@@ -292,8 +304,11 @@ void setForegroundWindow(WindowHandle) {}
 
 void postOnTerminationRequest(WindowHandle window, std::int64_t message) {
   postingSocket();  // created now, not inside the signal handler
-  g_termination.address = windowAddress(window);
-  g_termination.message = message;
+  {
+    std::lock_guard lock(g_termination_targets_mutex);
+    g_termination_targets.push_back(TerminationTarget{windowAddress(window), message});
+    g_termination.store(&g_termination_targets.back(), std::memory_order_release);
+  }
   struct sigaction action {};
   action.sa_handler = onTerminationSignal;
   sigemptyset(&action.sa_mask);

@@ -60,6 +60,33 @@ TEST_F(Shop, AnExistingRequestFileIsLeftAlone) {
   EXPECT_EQ(header, "DC   001\r");
 }
 
+// Every id gets its request file unless it could name something other than
+// a file inside the TXT folder, or Windows could not create it.
+TEST_F(Shop, RequestFilesForEveryPlainId) {
+  for (const char* id : {"A", "3", "01", "站", "a b", "x.y"}) {
+    ensureRequestFile(id);
+    EXPECT_TRUE(
+        std::filesystem::exists(folder_ / "TXT" / utf8ToPath(std::string("T") + id + ".TXT")))
+        << id;
+  }
+  for (const char* id : {"", ".", "..", "../x", "a/b", "a\\b", "C:x", "a\tb", "a\nb", "a<b", "a>b",
+                         "a\"b", "a|b", "a?b", "a*b", "ab.", "ab "}) {
+    EXPECT_FALSE(isPlainFileName(id)) << id;
+  }
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::recursive_directory_iterator(folder_)) {
+    ++files;
+  }
+  for (const char* id : {"../y", "a/b", "ab."}) ensureRequestFile(id);
+  std::size_t after = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::recursive_directory_iterator(folder_)) {
+    ++after;
+  }
+  EXPECT_EQ(after, files);
+}
+
 class StationModel : public ExportTest {
  protected:
   void SetUp() override {

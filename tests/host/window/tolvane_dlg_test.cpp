@@ -123,15 +123,13 @@ class MainWindow : public TxtFolderTest {
     setRegistry("true", "WX.exe");
     CTolvaneDlg& dialog = create();
     EXPECT_TRUE(pumpUntil([&] { return dialog.awaitingAgentHandle(); }));
-    dialog.handleMessage({platform::WM_AGENT_NOTIFY, 0, station.handle()});
+    dialog.handleMessage({WM_AGENT_NOTIFY, 0, station.handle()});
     EXPECT_EQ(dialog.agentWindow(), station.handle());
     return dialog;
   }
 
-  static WindowMessage notify(std::int64_t lParam) {
-    return {platform::WM_AGENT_NOTIFY, 0, lParam};
-  }
-  static WindowMessage command(int id) { return {platform::kWmCommand, id, 0}; }
+  static WindowMessage notify(std::int64_t lParam) { return {WM_AGENT_NOTIFY, 0, lParam}; }
+  static WindowMessage command(int id) { return {WM_COMMAND, id, 0}; }
 
   std::string refused(const std::string& header) const {
     return header + "\r\n" + gbk(kRefusalText) + "\r\n";
@@ -206,7 +204,7 @@ TEST_F(MainWindow, ARequestIsAnsweredThenAcknowledged) {
   EXPECT_EQ(readFile("R3.TXT"), refused("DX   001"));
   auto seen = station.collect(1);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].message, platform::WM_AGENT_NOTIFY);
+  EXPECT_EQ(seen[0].message, WM_AGENT_NOTIFY);
   EXPECT_EQ(seen[0].wParam, 0);
   EXPECT_EQ(seen[0].lParam, 3);
   EXPECT_TRUE(log_.has(kLogSuccess, "收到基站[3]的请求，并开始处理"));
@@ -254,7 +252,7 @@ TEST_F(MainWindow, ElevenIsEchoedAndOtherValuesAreIgnored) {
   dialog.handleMessage(notify(11));
   auto seen = station.collect(2, 500ms);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].message, platform::WM_AGENT_NOTIFY);
+  EXPECT_EQ(seen[0].message, WM_AGENT_NOTIFY);
   EXPECT_EQ(seen[0].lParam, 11);
   EXPECT_EQ(log_.lines().size(), lines);
 }
@@ -263,8 +261,7 @@ TEST_F(MainWindow, NotificationsQueueAndAreHandledInOrder) {
   FakeStation station;
   CTolvaneDlg& dialog = createWithAgent(station);
   for (int n = 1; n <= 8; ++n) writeFile("T" + std::to_string(n) + ".TXT", "DX   001\r\n");
-  for (int n = 1; n <= 8; ++n)
-    platform::postMessage(dialog.handle(), platform::WM_AGENT_NOTIFY, 0, n);
+  for (int n = 1; n <= 8; ++n) platform::postMessage(dialog.handle(), WM_AGENT_NOTIFY, 0, n);
   auto seen = std::vector<WindowMessage>();
   ASSERT_TRUE(pumpUntil([&] {
     seen = station.collect(8, 1ms);
@@ -288,7 +285,7 @@ TEST_F(MainWindow, DownloadWindowIsSentAndWaitedFor) {
   std::thread peer([&] {
     while (!stop) {
       station.window().pump([&](const WindowMessage& m) -> std::int64_t {
-        if (m.message == platform::WM_AGENT_NOTIFY && m.lParam == 12) {
+        if (m.message == WM_AGENT_NOTIFY && m.lParam == 12) {
           std::this_thread::sleep_for(100ms);
           handled = true;
         }
@@ -313,7 +310,7 @@ TEST_F(MainWindow, DestructionClosesALearntStationWindowAndEndsTheLoop) {
   EXPECT_EQ(dialog.agentWindow(), 0);
   auto seen = station.collect(1);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].message, platform::kWmClose);
+  EXPECT_EQ(seen[0].message, WM_CLOSE);
 }
 
 TEST_F(MainWindow, DestructionWithoutAStationWindowStillEndsTheLoop) {
@@ -329,10 +326,9 @@ TEST_F(MainWindow, MessagesQueuedBehindTheDestructionAreDropped) {
   setRegistry("", "WX.exe");
   CTolvaneDlg& dialog = create();
   platform::postMessage(dialog.handle(), CTolvaneDlg::kMsgDestroyWindow, 0, 0);
-  platform::postMessage(dialog.handle(), platform::kWmCommand,
-                        CTolvaneDlg::kCmdStartStationSoftware, 0);
+  platform::postMessage(dialog.handle(), WM_COMMAND, CTolvaneDlg::kCmdStartStationSoftware, 0);
   writeFile("T3.TXT", "DX   001\r\n");
-  platform::postMessage(dialog.handle(), platform::WM_AGENT_NOTIFY, 0, 3);
+  platform::postMessage(dialog.handle(), WM_AGENT_NOTIFY, 0, 3);
   EXPECT_TRUE(waitUntil([&] { return dialog.pumpMessages(); }));
   EXPECT_TRUE(dialog.destroyed());
   std::this_thread::sleep_for(300ms);  // time for a wrongly started program to show
@@ -343,11 +339,21 @@ TEST_F(MainWindow, MessagesQueuedBehindTheDestructionAreDropped) {
 TEST_F(MainWindow, CloseAndExitOnlyHide) {
   setRegistry("", "");
   CTolvaneDlg& dialog = create();
-  dialog.handleMessage({platform::kWmClose, 0, 0});
+  dialog.handleMessage({WM_CLOSE, 0, 0});
   dialog.handleMessage(command(CTolvaneDlg::kCmdCancel));
-  dialog.handleMessage(command(CTolvaneDlg::kCmdClearLog));
   EXPECT_FALSE(dialog.destroyed());
-  EXPECT_TRUE(dialog.logEntries().empty());
+}
+
+TEST_F(MainWindow, LogLinesFillTheLogListAndClearingEmptiesIt) {
+  setRegistry("", "");
+  CTolvaneDlg& dialog = create();
+  dialog.onLogLine(L"2026-12-13 08:00:00", L"[错误]", L"一行日志7");
+  std::vector<LogEntries::Entry> entries = dialog.logEntries().snapshot();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().tag, L"[错误]");
+  EXPECT_EQ(entries.back().message, L"一行日志7");
+  dialog.handleMessage(command(CTolvaneDlg::kCmdClearLog));
+  EXPECT_EQ(dialog.logEntries().size(), 0u);
 }
 
 TEST_F(MainWindow, OpeningAMissingDataFolderIsLogged) {
@@ -369,7 +375,7 @@ TEST_F(MainWindow, OpenDownloadToolAfterTheHandshakeTellsTheStationWindow) {
   EXPECT_EQ(response.body, "{\"success\":true }");
   auto seen = station.collect(1);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].message, platform::WM_AGENT_NOTIFY);
+  EXPECT_EQ(seen[0].message, WM_AGENT_NOTIFY);
   EXPECT_EQ(seen[0].lParam, 12);
 }
 
