@@ -37,6 +37,10 @@ fs::path builtProgram(const std::string& name) {
   return platform::programFolder() / (name + std::string(platform::kExecutableSuffix));
 }
 
+// The station software started, and this machine a master handheld device.
+constexpr const char* kStationAndDevice =
+    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
+
 class ProxyRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,6 +169,18 @@ class ProxyRun : public ::testing::Test {
     return 0;
   }
 
+  // localserver-sim, and the proxy with the station software, that local
+  // server and its control service on a free port `http`.
+  void startProxyOnTheSampleShop(int& http) {
+    const int local_server = startLocalServer();
+    ASSERT_GT(local_server, 0);
+    http = freeLoopbackPort();
+    ASSERT_GT(http, 0);
+    writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
+                                         R"(", "httpPort": ")" + std::to_string(http) + '"');
+    startProxy();
+  }
+
   // Has the proxy's control service on `http` export the sample shop's base
   // data for base stations of `model`; the station software is restarted.
   void exportBaseData(int http, const std::string& model) {
@@ -205,10 +221,6 @@ class ProxyRun : public ::testing::Test {
   std::unique_ptr<ChildProcess> local_server_;
   std::vector<platform::WindowHandle> stations_;  // every one that announced itself
 };
-
-// The station software started, and this machine a master handheld device.
-constexpr const char* kStationAndDevice =
-    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
 
 bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
   for (const auto& line : lines) {
@@ -360,13 +372,8 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
 }
 
 TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {
-  const int local_server = startLocalServer();
-  ASSERT_GT(local_server, 0);
-  const int http = freeLoopbackPort();
-  ASSERT_GT(http, 0);
-  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
-                                       R"(", "httpPort": ")" + std::to_string(http) + '"');
-  startProxy();
+  int http = 0;
+  ASSERT_NO_FATAL_FAILURE(startProxyOnTheSampleShop(http));
   const platform::WindowHandle before = stationWindow();
   ASSERT_GT(before, 0);
 
@@ -390,13 +397,8 @@ TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain)
 }
 
 TEST_F(ProxyRun, AWaiterOpensSwitchesAndMergesTablesAndOrdersATemporaryDish) {
-  const int local_server = startLocalServer();
-  ASSERT_GT(local_server, 0);
-  const int http = freeLoopbackPort();
-  ASSERT_GT(http, 0);
-  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
-                                       R"(", "httpPort": ")" + std::to_string(http) + '"');
-  startProxy();
+  int http = 0;
+  ASSERT_NO_FATAL_FAILURE(startProxyOnTheSampleShop(http));
   ASSERT_GT(stationWindow(), 0);
   // The tables' handheld codes come with the base data.
   exportBaseData(http, "WX");
