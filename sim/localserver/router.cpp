@@ -67,11 +67,13 @@ Answer ActionRouter::route(const std::string& payload) const {
     return answer;
   }
 
+  ActionCall call{envelope.action, std::move(envelope.header), std::move(envelope.body), {}};
   {
     std::lock_guard lock(received_mutex_);
-    received_.push_back(envelope.action);
+    received_.push_back(call.action);
+    if (watcher_) watcher_(call);
   }
-  std::optional<Fault> fault = faults_.take(envelope.action);
+  std::optional<Fault> fault = faults_.take(call.action);
   std::string mode = fault ? fault->mode : std::string();
   if (mode == "close") {
     answer.kind = Answer::Kind::kClose;
@@ -91,7 +93,6 @@ Answer ActionRouter::route(const std::string& payload) const {
     return answer;
   }
 
-  ActionCall call{envelope.action, std::move(envelope.header), std::move(envelope.body), {}};
   ActionResult result =
       mode == "refuse" ? ActionResult::refused(fault->errorCode, fault->errorMsg) : dispatch(call);
   result.status.appVersion = "sim";
@@ -109,4 +110,9 @@ Answer ActionRouter::route(const std::string& payload) const {
 std::vector<std::string> ActionRouter::received() const {
   std::lock_guard lock(received_mutex_);
   return received_;
+}
+
+void ActionRouter::watch(Watcher watcher) {
+  std::lock_guard lock(received_mutex_);
+  watcher_ = std::move(watcher);
 }

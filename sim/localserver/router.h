@@ -49,6 +49,12 @@ class ActionRouter {
   // The actions of every request routed so far, in arrival order.
   std::vector<std::string> received() const;
 
+  // Shown each request that reads as an envelope, as it arrives and before
+  // any fault applies, so that a test can look at the bodies sent. Called
+  // on the server's threads, one call at a time.
+  using Watcher = std::function<void(const ActionCall&)>;
+  void watch(Watcher watcher);
+
  private:
   struct Route {
     Access access;
@@ -61,6 +67,7 @@ class ActionRouter {
   std::map<std::string, Route> routes_;
   mutable std::mutex received_mutex_;
   mutable std::vector<std::string> received_;
+  Watcher watcher_;  // under received_mutex_
 };
 
 #endif  // TOLVANE_SIM_LOCALSERVER_ROUTER_H_

@@ -5,6 +5,8 @@
 
 #include "operations/fixed_answers.h"
 #include "operations/sign_in_handler.h"
+#include "operations/table_operations.h"
+#include "operations/temporary_dish.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr DispatchRow kDispatchTable[] = {
     {TxtRequestCT, handleAtCashier},   {TxtRequestXGTT, handleAtCashier},
     {TxtRequestYDDD, handleAtCashier}, {TxtRequestZLQR, handleAtCashier},
     {TxtRequestZZCC, handleAtCashier}, {TxtRequestCLCC, handleAtCashier},
+    {TxtRequestKT, handleOpenTable},   {TxtRequestHT, handleSwitchTable},
+    {TxtRequestBT, handleMergeTables}, {TxtRequestLSC, handleTemporaryDish},
 };
 
 }  // namespace

@@ -37,6 +37,10 @@ fs::path builtProgram(const std::string& name) {
   return platform::programFolder() / (name + std::string(platform::kExecutableSuffix));
 }
 
+// The station software started, and this machine a master handheld device.
+constexpr const char* kStationAndDevice =
+    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
+
 class ProxyRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,6 +169,41 @@ class ProxyRun : public ::testing::Test {
     return 0;
   }
 
+  // localserver-sim, and the proxy with the station software, that local
+  // server and its control service on a free port `http`.
+  void startProxyOnTheSampleShop(int& http) {
+    const int local_server = startLocalServer();
+    ASSERT_GT(local_server, 0);
+    http = freeLoopbackPort();
+    ASSERT_GT(http, 0);
+    writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
+                                         R"(", "httpPort": ")" + std::to_string(http) + '"');
+    startProxy();
+  }
+
+  // Has the proxy's control service on `http` export the sample shop's base
+  // data for base stations of `model`; the station software is restarted.
+  void exportBaseData(int http, const std::string& model) {
+    httplib::Client client("127.0.0.1", http);
+    client.set_read_timeout(120, 0);
+    // The service may not listen yet; a route it does not have leaves the
+    // station software alone.
+    for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
+      std::this_thread::sleep_for(100ms);
+    }
+    auto answer = client.Post("/updateBaseData",
+                              R"({"shopName":"好味道","baseStationModel":")" + model + R"(",
+        "baseStationList":[{"id":"1","portName":"COM3"}],
+        "orderingMachineList":[{"deviceId":"d1","baseStationId":"1","sn":"001"}],
+        "adminToken":"fyke"})",
+                              "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(nlohmann::json::parse(answer->body, nullptr, false)["errorMsg"], "") << answer->body;
+  }
+
+  // The next change localserver-sim reports on its floor.
+  std::string floorChange() { return local_server_->readLine(30s).value_or(""); }
+
   std::string logText() const {
     std::string text;
     for (const auto& entry : fs::directory_iterator(run_ / "log")) {
@@ -182,10 +221,6 @@ class ProxyRun : public ::testing::Test {
   std::unique_ptr<ChildProcess> local_server_;
   std::vector<platform::WindowHandle> stations_;  // every one that announced itself
 };
-
-// The station software started, and this machine a master handheld device.
-constexpr const char* kStationAndDevice =
-    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
 
 bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
   for (const auto& line : lines) {
@@ -337,30 +372,12 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
 }
 
 TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {
-  const int local_server = startLocalServer();
-  ASSERT_GT(local_server, 0);
-  const int http = freeLoopbackPort();
-  ASSERT_GT(http, 0);
-  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
-                                       R"(", "httpPort": ")" + std::to_string(http) + '"');
-  startProxy();
+  int http = 0;
+  ASSERT_NO_FATAL_FAILURE(startProxyOnTheSampleShop(http));
   const platform::WindowHandle before = stationWindow();
   ASSERT_GT(before, 0);
 
-  httplib::Client client("127.0.0.1", http);
-  client.set_read_timeout(120, 0);
-  // The service may not listen yet; a route it does not have leaves the
-  // station software alone.
-  for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
-    std::this_thread::sleep_for(100ms);
-  }
-  auto answer = client.Post("/updateBaseData", R"({"shopName":"好味道","baseStationModel":"SYX",
-      "baseStationList":[{"id":"1","portName":"COM3"}],
-      "orderingMachineList":[{"deviceId":"d1","baseStationId":"1","sn":"001"}],
-      "adminToken":"fyke"})",
-                            "application/json");
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(nlohmann::json::parse(answer->body, nullptr, false)["errorMsg"], "") << answer->body;
+  exportBaseData(http, "SYX");
 
   std::ifstream registry_file(run_ / "registry.json");
   const nlohmann::json registry = nlohmann::json::parse(registry_file, nullptr, false);
@@ -373,6 +390,38 @@ TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain)
   EXPECT_FALSE(platform::isWindow(before));
   type("kj 3");
   EXPECT_EQ(nextLine(), "ack 3");
+
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
+}
+
+TEST_F(ProxyRun, AWaiterOpensSwitchesAndMergesTablesAndOrdersATemporaryDish) {
+  int http = 0;
+  ASSERT_NO_FATAL_FAILURE(startProxyOnTheSampleShop(http));
+  ASSERT_GT(stationWindow(), 0);
+  // The tables' handheld codes come with the base data.
+  exportBaseData(http, "WX");
+  ASSERT_GT(stationWindow(), 0);
+
+  EXPECT_TRUE(contains(screenOf("login 1 1001 1234"), "|1 张三              |"));
+  EXPECT_TRUE(contains(screenOf("kt 1 0001 4"), "|0001 台开台正常！   |"));
+  EXPECT_EQ(floorChange(), "table 大厅1号 (T0001) opened: order ORD000004, 4 guests");
+  EXPECT_TRUE(contains(screenOf("ht 1 0001 0002"), "|换台成功！          |"));
+  EXPECT_EQ(floorChange(), "order ORD000004 moved from 大厅1号 (T0001) to 大厅2号 (T0002)");
+  EXPECT_TRUE(contains(screenOf("bt 1 0002 0005"), "|并台成功！          |"));
+  EXPECT_EQ(floorChange(),
+            "order ORD000004 of 大厅2号 (T0002) merged into order ORD000001 of 大厅5号 (T0005)");
+  EXPECT_TRUE(contains(screenOf(R"(lsc 1 0005 "鱼香肉丝" 份 28 2 1)"), "|点临时菜成功！      |"));
+  EXPECT_EQ(floorChange().rfind("order ORD000001 of 大厅5号 (T0005): 鱼香肉丝 2 份 at 28.00 put in "
+                                "the cart (temporary dish), item ",
+                                0),
+            0u);
+  EXPECT_EQ(floorChange(), "order ORD000001 of 大厅5号 (T0005): 1 cart item(s) ordered");
+  // A table already open is asked for all the same; the server refuses.
+  const auto screen = screenOf("kt 1 0005 2");
+  EXPECT_TRUE(contains(screen, "|0005 台开台失败！   |"));
+  EXPECT_TRUE(contains(screen, "|桌台非空闲状态，不能|"));
 
   ASSERT_TRUE(proxy_->requestEnd());
   EXPECT_EQ(nextLine(), "closed");

@@ -63,6 +63,10 @@ ActionResult addItem(LocalServer& server, const ActionCall& call) {
     FloorItem item;
     if (auto refusal = itemOf(shop, floor, body, item)) return *refusal;
     std::string cartItemId = item.orderItemId;
+    server.journal("order " + order->orderId + " of " + tableLabel(shop, order->tableId) + ": " +
+                   item.itemName + " " + formatQuantity(item.itemNum) + " " + item.unitName +
+                   " at " + formatCents(item.unitPriceCents) + " put in the cart" +
+                   (item.skuId.empty() ? " (temporary dish)" : "") + ", item " + cartItemId);
     order->cart.push_back(std::move(item));
     return ActionResult::ok(nlohmann::json{{"cartItemId", cartItemId}});
   });
@@ -74,7 +78,7 @@ ActionResult orderCart(LocalServer& server, const ActionCall& call) {
   if (auto refusal = checkGrant(server, call, "tymo_ord_b_pos_create")) return *refusal;
   LSTcpDinnerOrderRequest body;
   if (auto refusal = readBody(call, body)) return *refusal;
-  return server.withFloor([&](const Shop&, Floor& floor) {
+  return server.withFloor([&](const Shop& shop, Floor& floor) {
     FloorOrder* order = floor.findOrder(body.orderId);
     if (!order) return unknownOrder();
     const std::vector<std::string>& wanted = body.currOrderCartItemIdList;
@@ -87,6 +91,8 @@ ActionResult orderCart(LocalServer& server, const ActionCall& call) {
     }
     order->cart = std::move(kept);
     if (batch.empty()) return ActionResult::refused("ERR_CART_EMPTY", "没有可下单的菜品");
+    server.journal("order " + order->orderId + " of " + tableLabel(shop, order->tableId) + ": " +
+                   std::to_string(batch.size()) + " cart item(s) ordered");
     order->batches.push_back(std::move(batch));
     return ActionResult::ok();
   });
