@@ -34,6 +34,9 @@ class LocalServer {
   const SealingTexts& sealing() const { return sealing_; }
   // The action of every request received so far, in arrival order.
   std::vector<std::string> receivedActions() const { return router_.received(); }
+  std::vector<nlohmann::json> receivedBodies(const std::string& action) const {
+    return router_.receivedBodies(action);
+  }
 
   // The shop, read or changed under its lock (actions run on several threads).
   template <class F>

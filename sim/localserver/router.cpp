@@ -70,6 +70,7 @@ Answer ActionRouter::route(const std::string& payload) const {
   {
     std::lock_guard lock(received_mutex_);
     received_.push_back(envelope.action);
+    received_bodies_.push_back(envelope.body);
   }
   std::optional<Fault> fault = faults_.take(envelope.action);
   std::string mode = fault ? fault->mode : std::string();
@@ -96,6 +97,11 @@ Answer ActionRouter::route(const std::string& payload) const {
       mode == "refuse" ? ActionResult::refused(fault->errorCode, fault->errorMsg) : dispatch(call);
   result.status.appVersion = "sim";
   result.status.traceId = call.header.traceId;
+  // The action took effect; only its answer is lost.
+  if (mode == "actClose" || mode == "actSilent") {
+    answer.kind = mode == "actClose" ? Answer::Kind::kClose : Answer::Kind::kSilent;
+    return answer;
+  }
   answer.payload =
       answerText(result, mode == "nullMembers" ? fault->nullMembers : std::vector<std::string>{});
   if (mode == "splitWrites") {
@@ -109,4 +115,13 @@ Answer ActionRouter::route(const std::string& payload) const {
 std::vector<std::string> ActionRouter::received() const {
   std::lock_guard lock(received_mutex_);
   return received_;
+}
+
+std::vector<nlohmann::json> ActionRouter::receivedBodies(const std::string& action) const {
+  std::lock_guard lock(received_mutex_);
+  std::vector<nlohmann::json> bodies;
+  for (std::size_t i = 0; i < received_.size(); ++i) {
+    if (received_[i] == action) bodies.push_back(received_bodies_[i]);
+  }
+  return bodies;
 }

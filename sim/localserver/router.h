@@ -48,6 +48,8 @@ class ActionRouter {
 
   // The actions of every request routed so far, in arrival order.
   std::vector<std::string> received() const;
+  // The bodies of the requests of `action` routed so far, in arrival order.
+  std::vector<nlohmann::json> receivedBodies(const std::string& action) const;
 
  private:
   struct Route {
@@ -61,6 +63,7 @@ class ActionRouter {
   std::map<std::string, Route> routes_;
   mutable std::mutex received_mutex_;
   mutable std::vector<std::string> received_;
+  mutable std::vector<nlohmann::json> received_bodies_;  // beside received_
 };
 
 #endif  // TOLVANE_SIM_LOCALSERVER_ROUTER_H_

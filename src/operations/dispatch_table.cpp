@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "operations/fixed_answers.h"
+#include "operations/ordering.h"
 #include "operations/sign_in_handler.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {TxtRequestCT, handleAtCashier},   {TxtRequestXGTT, handleAtCashier},
     {TxtRequestYDDD, handleAtCashier}, {TxtRequestZLQR, handleAtCashier},
     {TxtRequestZZCC, handleAtCashier}, {TxtRequestCLCC, handleAtCashier},
+    {TxtRequestDC, handleOrderDishes},
 };
 
 }  // namespace

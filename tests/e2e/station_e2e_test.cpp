@@ -21,6 +21,7 @@
 #include "platform/child_process.h"
 #include "platform/message_window.h"
 #include "platform/program.h"
+#include "stand_in_client.h"
 #include "testing/file_contents.h"
 #include "testing/free_port.h"
 #include "testing/start_child.h"
@@ -109,6 +110,28 @@ class ProxyRun : public ::testing::Test {
     const std::string first = local_server_->readLine(30s).value_or("");
     const std::size_t colon = first.rfind(':');
     return colon == std::string::npos ? 0 : std::atoi(first.c_str() + colon + 1);
+  }
+
+  // localserver-sim, and a free port for the control service, both named in
+  // the run folder's registry beside `installation`, which this process
+  // reads too. The local server's port; 0 when either could not be had.
+  int startShop(const std::string& installation, int& http) {
+    const int localServer = startLocalServer();
+    http = freeLoopbackPort();
+    if (localServer == 0 || http == 0) return 0;
+    writeRegistry(installation, R"("localServerPort": ")" + std::to_string(localServer) +
+                                    R"(", "httpPort": ")" + std::to_string(http) + '"');
+    platform::setEnvironmentVariable("TOLVANE_REGISTRY", pathToUtf8(run_ / "registry.json"));
+    return localServer;
+  }
+
+  // Waits until the proxy's control service answers. A route it does not
+  // have leaves the station software alone.
+  static void awaitControlService(httplib::Client& client) {
+    client.set_read_timeout(120, 0);
+    for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
+      std::this_thread::sleep_for(100ms);
+    }
   }
 
   void type(const std::string& line) { ASSERT_TRUE(proxy_->write(line + "\n")); }
@@ -337,23 +360,14 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
 }
 
 TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {
-  const int local_server = startLocalServer();
-  ASSERT_GT(local_server, 0);
-  const int http = freeLoopbackPort();
-  ASSERT_GT(http, 0);
-  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
-                                       R"(", "httpPort": ")" + std::to_string(http) + '"');
+  int http = 0;
+  ASSERT_GT(startShop(kStationAndDevice, http), 0);
   startProxy();
   const platform::WindowHandle before = stationWindow();
   ASSERT_GT(before, 0);
 
   httplib::Client client("127.0.0.1", http);
-  client.set_read_timeout(120, 0);
-  // The service may not listen yet; a route it does not have leaves the
-  // station software alone.
-  for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
-    std::this_thread::sleep_for(100ms);
-  }
+  awaitControlService(client);
   auto answer = client.Post("/updateBaseData", R"({"shopName":"好味道","baseStationModel":"SYX",
       "baseStationList":[{"id":"1","portName":"COM3"}],
       "orderingMachineList":[{"deviceId":"d1","baseStationId":"1","sn":"001"}],
@@ -377,6 +391,50 @@ TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain)
   ASSERT_TRUE(proxy_->requestEnd());
   EXPECT_EQ(nextLine(), "closed");
   EXPECT_EQ(proxy_->wait(30s), 0);
+}
+
+TEST_F(ProxyRun, AWaiterOrdersFromStationSimAndARepeatIsRefused) {
+  int http = 0;
+  const int local_server = startShop(kStationAndDevice, http);
+  ASSERT_GT(local_server, 0);
+  startProxy();
+  ASSERT_GT(stationWindow(), 0);
+
+  // The catalogue first: the export restarts the station software.
+  httplib::Client client("127.0.0.1", http);
+  awaitControlService(client);
+  ASSERT_TRUE(client.Post("/updateBaseData", R"({"adminToken":"fyke"})", "application/json"));
+  ASSERT_GT(stationWindow(), 0);
+
+  auto screen = screenOf("login 1 1001 1234");
+  EXPECT_TRUE(contains(screen, "|1 张三              |"));
+  // Table 5 has an order open: 宫保鸡丁 with 少辣 and a note (不要葱), called
+  // later; set meal 01 as its three content dishes; 西湖牛肉羹; the remarks
+  // 多辣 and a free text.
+  screen =
+      screenOf("dc 1 5 102自带酒 10001,2,101103,,1 10001,1,,01 20001,1,,01 40001,2,,01 30001,1");
+  EXPECT_TRUE(contains(screen, "|点菜成功！          |")) << screen.size();
+  // The radio link delivers it again.
+  screen = screenOf("again");
+  EXPECT_TRUE(contains(screen, "|因为基站信号异常    |"));
+  EXPECT_TRUE(contains(screen, "|收到流水号重复订单  |"));
+  EXPECT_TRUE(contains(screen, "|可能已下单成功      |"));
+  EXPECT_TRUE(contains(screen, "|请人工再次确认      |"));
+
+  // Placed once: 44.00 seeded, then 2 x 38.00, 98.00 and 28.00.
+  StandInClient standIn(local_server);
+  const TableInfoDTO table = standIn.table("T0005");
+  ASSERT_EQ(table.orderDetailList.size(), 1u);
+  EXPECT_EQ(table.orderDetailList.front().totalFeeStr, "246.00");
+  EXPECT_EQ(table.orderDetailList.front().tableRemarks,
+            (std::vector<std::string>{"多辣", "自带酒"}));
+  EXPECT_EQ(standIn.stockLeft("S008"), "1");
+  EXPECT_EQ(standIn.stockLeft("S001"), "17");
+
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
+  EXPECT_NE(logText().find("已过滤重复下单流水号, flowNumber="), std::string::npos);
 }
 
 }  // namespace
