@@ -2,6 +2,7 @@
 #define TOLVANE_OPERATIONS_FLOW_NUMBER_FILTER_H_
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -12,8 +13,15 @@
 // its flow number while that age is below 5.
 //
 //   if (!filter.isNew(flow)) ... refuse as a duplicate
-//   ... the local server accepts the order ...
-//   filter.remember(flow);
+//   filter.markInFlight(flow);
+//   ... send the order ...
+//   accepted, or no answer read ? filter.remember(flow) : filter.forget(flow);
+//
+// A filter with a file survives a restart: every change is written down
+// (flow_number_file.h) before the caller goes on, and a restarted filter
+// starts with what the file holds. An order that was still in flight when
+// the program ended may have been placed, so its entry blocks like any
+// other.
 //
 // Not thread-safe: the request processor uses it under its lock only.
 class FlowNumberFilter {
@@ -23,23 +31,43 @@ class FlowNumberFilter {
 
   static constexpr std::chrono::minutes kFreshFor{5};
 
-  // An empty filter on the system clock.
+  // An empty filter on the system clock, kept in memory only.
   FlowNumberFilter();
+  // A filter kept in `file` as well, starting with what it holds. A missing
+  // or unreadable file gives an empty filter and one error line, and is
+  // written anew.
+  explicit FlowNumberFilter(std::filesystem::path file);
 
   // Removes every entry that is no longer fresh; true when `flowNumber` has
   // no entry left.
   bool isNew(const std::string& flowNumber);
-  // Sets the entry of `flowNumber` to now, whether it had one or not.
+  // The order of `flowNumber` was accepted, or went out without an answer
+  // and may have been: its entry is set to now.
   void remember(const std::string& flowNumber);
+  // The order of `flowNumber` is about to go out: it gets an entry made now,
+  // marked as in flight until remember or forget tells its outcome.
+  void markInFlight(const std::string& flowNumber);
+  // The order of `flowNumber` was refused, or never went out: it may be sent
+  // again at once.
+  void forget(const std::string& flowNumber);
 
   // Tests set the time here; nothing: the system clock again.
   void setClock(Clock clock);
 
  private:
+  struct Entry {
+    TimePoint madeAt;
+    bool inFlight = false;
+  };
+
   bool isFresh(TimePoint madeAt, TimePoint now) const;
+  void load();
+  // Writes the fresh entries, when the filter has a file.
+  void save();
 
   Clock clock_;
-  std::unordered_map<std::string, TimePoint> entries_;
+  std::filesystem::path file_;
+  std::unordered_map<std::string, Entry> entries_;
 };
 
 #endif  // TOLVANE_OPERATIONS_FLOW_NUMBER_FILTER_H_

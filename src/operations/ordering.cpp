@@ -130,15 +130,27 @@ void handleOrderDishes(HandlerContext& context, const TxtRequest& request, TxtRe
   body.checkBusinessFormat = true;
   body.preCheck = "N";
   body.operateItemSourceType = "CURRENT";
+  // Written down before it goes out: should the program end before the
+  // answer is read, the order still counts as one that may have been placed.
+  flowNumbers.markInFlight(record.flowNumber);
   LSTcpResponseStatus answer;
-  if (context.agent == nullptr || !context.agent->dinnerAddItemAndOrder(token, body, answer)) {
-    answer = LSTcpResponseStatus();
-  }
+  bool sent = false;
+  const bool answered =
+      context.agent != nullptr && context.agent->dinnerAddItemAndOrder(token, body, answer, &sent);
+  if (!answered) answer = LSTcpResponseStatus();
   if (answer.success) {
     response.addLine("点菜成功！");
     flowNumbers.remember(record.flowNumber);
   } else {
     response.addLine(answer.errorCode == "CAR_B1043" ? "存在未下单的菜品！" : "点菜失败！");
+    if (!answered && sent) {
+      // The local server had the whole order and may have placed it: a
+      // resend must not place it twice.
+      writeLog(kLogError, L"下单结果未知，流水号[%s]记为可能已下单", record.flowNumber);
+      flowNumbers.remember(record.flowNumber);
+    } else {
+      flowNumbers.forget(record.flowNumber);
+    }
   }
   writeErrorLines(response, answer.errorMsg);
 }

@@ -21,9 +21,11 @@
 //                                                    "存在未下单的菜品！", then
 //                                                    the server's message
 //
-// The duplicate check comes before the sign-in check, and the flow number is
-// remembered only once the local server accepted the order: a refused or
-// unsent order can be sent again at once. Needs the context's flow numbers.
+// The duplicate check comes before the sign-in check. The flow number is
+// written down as in flight before the order goes out, and remembered once
+// the local server accepted the order or had it whole without an answer
+// being read (it may have been placed); a refused or unsent order can be sent
+// again at once. Needs the context's flow numbers.
 void handleOrderDishes(HandlerContext& context, const TxtRequest& request, TxtResponse& response);
 
 #endif  // TOLVANE_OPERATIONS_ORDERING_H_

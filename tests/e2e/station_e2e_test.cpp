@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "lsclient/actions.h"
 #include "platform/child_process.h"
 #include "platform/message_window.h"
 #include "platform/program.h"
@@ -37,6 +39,10 @@ const std::string kProxy = "tolvane" + std::string(platform::kExecutableSuffix);
 fs::path builtProgram(const std::string& name) {
   return platform::programFolder() / (name + std::string(platform::kExecutableSuffix));
 }
+
+// The station software started, and this machine a master handheld device.
+constexpr const char* kStationAndDevice =
+    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
 
 class ProxyRun : public ::testing::Test {
  protected:
@@ -134,6 +140,21 @@ class ProxyRun : public ::testing::Test {
     }
   }
 
+  // The shop as startShop has it with the station software and this
+  // machine's device, the proxy started, and the catalogue exported through
+  // the control service (which starts the station software anew). The local
+  // server's port; 0 when a step failed.
+  int startWithCatalogue(int& http) {
+    const int localServer = startShop(kStationAndDevice, http);
+    if (localServer == 0) return 0;
+    startProxy();
+    if (!proxy_ || stationWindow() == 0) return 0;
+    httplib::Client client("127.0.0.1", http);
+    awaitControlService(client);
+    if (!client.Post("/updateBaseData", R"({"adminToken":"fyke"})", "application/json")) return 0;
+    return stationWindow() == 0 ? 0 : localServer;
+  }
+
   void type(const std::string& line) { ASSERT_TRUE(proxy_->write(line + "\n")); }
 
   // The next line station-sim prints; empty at the end of the output or after
@@ -205,10 +226,6 @@ class ProxyRun : public ::testing::Test {
   std::unique_ptr<ChildProcess> local_server_;
   std::vector<platform::WindowHandle> stations_;  // every one that announced itself
 };
-
-// The station software started, and this machine a master handheld device.
-constexpr const char* kStationAndDevice =
-    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
 
 bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
   for (const auto& line : lines) {
@@ -395,16 +412,8 @@ TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain)
 
 TEST_F(ProxyRun, AWaiterOrdersFromStationSimAndARepeatIsRefused) {
   int http = 0;
-  const int local_server = startShop(kStationAndDevice, http);
+  const int local_server = startWithCatalogue(http);
   ASSERT_GT(local_server, 0);
-  startProxy();
-  ASSERT_GT(stationWindow(), 0);
-
-  // The catalogue first: the export restarts the station software.
-  httplib::Client client("127.0.0.1", http);
-  awaitControlService(client);
-  ASSERT_TRUE(client.Post("/updateBaseData", R"({"adminToken":"fyke"})", "application/json"));
-  ASSERT_GT(stationWindow(), 0);
 
   auto screen = screenOf("login 1 1001 1234");
   EXPECT_TRUE(contains(screen, "|1 张三              |"));
@@ -435,6 +444,67 @@ TEST_F(ProxyRun, AWaiterOrdersFromStationSimAndARepeatIsRefused) {
   EXPECT_EQ(nextLine(), "closed");
   EXPECT_EQ(proxy_->wait(30s), 0);
   EXPECT_NE(logText().find("已过滤重复下单流水号, flowNumber="), std::string::npos);
+}
+
+// A simulated request through the control service; the lines it answers.
+nlohmann::json mockRequest(httplib::Client& client, const std::string& type,
+                           const std::string& data) {
+  auto answer = client.Post("/mock", nlohmann::json{{"type", type}, {"data", data}}.dump(),
+                            "application/json");
+  if (!answer) return nullptr;
+  return nlohmann::json::parse(answer->body, nullptr, false)["data"];
+}
+
+// The proxy ends, by SIGKILL, while the local server holds the answer of an
+// order it has placed; the handheld sends the order again to the proxy
+// started anew.
+TEST_F(ProxyRun, AnOrderInFlightWhenTheProxyIsKilledIsNotPlacedTwice) {
+  int http = 0;
+  const int local_server = startWithCatalogue(http);
+  ASSERT_GT(local_server, 0);
+  httplib::Client client("127.0.0.1", http);
+
+  StandInClient standIn(local_server);
+  standIn.fault(ls_action::kDinnerAddItemAndOrder, {{"mode", "actSilent"}, {"times", 1}});
+  EXPECT_EQ(mockRequest(client, "DL", R"({"deviceId":"1","employeeId":"1001","password":"1234"})"),
+            nlohmann::json({"DL   001", "1 张三"}));
+  const std::string order = R"({"orderDetails":{"tableNumber":"5","flowNumber":"00000077"},)"
+                            R"("dishDetailList":[{"dishNumber":"30001","quantity":"1"}]})";
+  auto pending = std::async(std::launch::async, [&] {
+    httplib::Client waiting("127.0.0.1", http);
+    waiting.set_read_timeout(60, 0);
+    return mockRequest(waiting, "DC", order);
+  });
+  // 44.00 at the start, 72.00 once 西湖牛肉羹 is placed.
+  std::string total;
+  for (int i = 0; i < 200 && total != "72.00"; ++i) {
+    std::this_thread::sleep_for(50ms);
+    total = standIn.table("T0005").orderDetailList.front().totalFeeStr;
+  }
+  ASSERT_EQ(total, "72.00");
+
+  // Written down before it went out.
+  const nlohmann::json inFlight =
+      nlohmann::json::parse(fileContents(run_ / "config" / "flow_numbers.json"), nullptr, false);
+  EXPECT_EQ(inFlight["00000077"]["state"], "inFlight") << inFlight.dump();
+  platform::postMessage(stations_.back(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(nextLine(), "closed");
+  proxy_->kill();
+  EXPECT_NE(proxy_->wait(30s), std::optional<int>(0));
+  EXPECT_EQ(pending.get(), nullptr);
+
+  startProxy();
+  ASSERT_GT(stationWindow(), 0);
+  awaitControlService(client);
+  EXPECT_EQ(mockRequest(client, "DC", order),
+            nlohmann::json({"DC   001", "因为基站信号异常", "收到流水号重复订单", "可能已下单成功",
+                            "请人工再次确认"}));
+  EXPECT_EQ(standIn.table("T0005").orderDetailList.front().totalFeeStr, "72.00");
+
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
+  EXPECT_NE(logText().find("已过滤重复下单流水号, flowNumber=00000077"), std::string::npos);
 }
 
 }  // namespace

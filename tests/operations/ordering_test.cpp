@@ -416,23 +416,33 @@ TEST_F(OrderingTest, ARefusedOrderCanBeSentAgainAtOnce) {
 struct AgeCase {
   std::chrono::seconds age;
   bool blocks;
+  bool restarted = false;  // the proxy ended and started again meanwhile
 };
 
-// Ages count in whole minutes: 4 minutes 59 seconds is still 4.
+// Ages count in whole minutes: 4 minutes 59 seconds is still 4. A restart
+// changes nothing.
 class FlowNumberAges : public OrderingTest, public ::testing::WithParamInterface<AgeCase> {};
 
 TEST_P(FlowNumberAges, BlockBelowFiveMinutes) {
   auto now = std::chrono::system_clock::now();
   processor_->flowNumbers().setClock([&now] { return now; });
   EXPECT_EQ(order("00000042", {{"10001", "1"}}), kOrdered);
+  if (GetParam().restarted) {
+    restart();
+    signIn();
+    processor_->flowNumbers().setClock([&now] { return now; });
+  }
   now += GetParam().age;
   EXPECT_EQ(order("00000042", {{"10001", "1"}}), GetParam().blocks ? kDuplicate : kOrdered);
+  processor_->flowNumbers().setClock(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundary, FlowNumberAges,
                          ::testing::Values(AgeCase{std::chrono::seconds(0), true},
                                            AgeCase{std::chrono::seconds(4 * 60 + 59), true},
                                            AgeCase{std::chrono::seconds(5 * 60), false},
-                                           AgeCase{std::chrono::seconds(3600), false}));
+                                           AgeCase{std::chrono::seconds(3600), false},
+                                           AgeCase{std::chrono::seconds(4 * 60 + 59), true, true},
+                                           AgeCase{std::chrono::seconds(5 * 60), false, true}));
 
 }  // namespace

@@ -27,7 +27,19 @@ class OrderingTest : public SampleShopTest {
     UpdateBaseDataResponse exported;
     processor_->updateBaseData(request, exported);
     ASSERT_EQ(processor_->cache().size<ComboDishRule>(), 2u);
+    signIn();
+  }
+
+  void signIn() {
     ASSERT_EQ(ask(1, "DL   001", {"0000000001 1001 1234"}), std::vector<std::string>{"1 张三"});
+  }
+
+  // The proxy ended and started again on the same folders, its answers
+  // waited for `replyTimeout`: the catalogue and the flow numbers are read
+  // back from their files, the sign-ins are gone.
+  void restart(std::chrono::milliseconds replyTimeout = std::chrono::milliseconds(15000)) {
+    processor_.reset();
+    startProcessor(server_->port(), replyTimeout);
   }
 
   // Sends a DC request from `machine` through base station 1; its answer.
