@@ -17,6 +17,8 @@ struct Fault {
   //   "splitWrites"  the normal answer written in three pieces, pauseMs apart
   //   "close"        close the connection without answering
   //   "silent"       never answer (the connection stays open)
+  //   "actClose"     carry the action out, then close without answering
+  //   "actSilent"    carry the action out, then never answer
   //   "late"         the normal answer after delayMs
   //   "oversize"     a header whose length field announces 4 GiB
   //   "shortLength"  a header whose length field is below 4

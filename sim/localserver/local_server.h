@@ -46,6 +46,9 @@ class LocalServer {
   void journal(const std::string& line) const {
     if (journal_) journal_(line);
   }
+  std::vector<nlohmann::json> receivedBodies(const std::string& action) const {
+    return router_.receivedBodies(action);
+  }
 
   // The shop, read or changed under its lock (actions run on several threads).
   template <class F>

@@ -71,6 +71,7 @@ Answer ActionRouter::route(const std::string& payload) const {
   {
     std::lock_guard lock(received_mutex_);
     received_.push_back(call.action);
+    received_bodies_.push_back(call.body);
     if (watcher_) watcher_(call);
   }
   std::optional<Fault> fault = faults_.take(call.action);
@@ -97,6 +98,11 @@ Answer ActionRouter::route(const std::string& payload) const {
       mode == "refuse" ? ActionResult::refused(fault->errorCode, fault->errorMsg) : dispatch(call);
   result.status.appVersion = "sim";
   result.status.traceId = call.header.traceId;
+  // The action took effect; only its answer is lost.
+  if (mode == "actClose" || mode == "actSilent") {
+    answer.kind = mode == "actClose" ? Answer::Kind::kClose : Answer::Kind::kSilent;
+    return answer;
+  }
   answer.payload =
       answerText(result, mode == "nullMembers" ? fault->nullMembers : std::vector<std::string>{});
   if (mode == "splitWrites") {
@@ -115,4 +121,13 @@ std::vector<std::string> ActionRouter::received() const {
 void ActionRouter::watch(Watcher watcher) {
   std::lock_guard lock(received_mutex_);
   watcher_ = std::move(watcher);
+}
+
+std::vector<nlohmann::json> ActionRouter::receivedBodies(const std::string& action) const {
+  std::lock_guard lock(received_mutex_);
+  std::vector<nlohmann::json> bodies;
+  for (std::size_t i = 0; i < received_.size(); ++i) {
+    if (received_[i] == action) bodies.push_back(received_bodies_[i]);
+  }
+  return bodies;
 }

@@ -48,7 +48,8 @@ bool LocalServerTcpAgent::stop() {
 }
 
 bool LocalServerTcpAgent::exchange(const std::string& address, std::string_view request,
-                                   std::string& response) {
+                                   std::string& response, bool* sent) {
+  if (sent != nullptr) *sent = false;
   State state = state_.load();
   if (state != kStarted) {
     writeLog(kLogError, L"请求LS失败，网络组件状态异常，state=%d", static_cast<int>(state));
@@ -68,6 +69,8 @@ bool LocalServerTcpAgent::exchange(const std::string& address, std::string_view 
     writeLog(kLogError, L"请求LS失败，数据发送异常，ip=%s，desc=%s", address, "Send Data Fail");
     return false;
   }
+  // From here on the server has the whole request and may act on it.
+  if (sent != nullptr) *sent = true;
 
   switch (connection.receive(waiter, options_.replyTimeout)) {
     case ReplyWaiter::Outcome::kAnswered:

@@ -88,8 +88,10 @@ class LocalServerTcpAgent {
   // A connection to the current master address that cannot be made (refused
   // or unreachable: any failed connect) forgets that address, so the next
   // request looks the master up again; a time-out waiting for the answer or a
-  // failed send keeps it.
-  bool exchange(const std::string& address, std::string_view request, std::string& response);
+  // failed send keeps it. `sent`, when given, tells whether the whole frame
+  // went out: after a false return, whether the server may have acted on it.
+  bool exchange(const std::string& address, std::string_view request, std::string& response,
+                bool* sent = nullptr);
 
   // Device identity and master address for the next request; reads the
   // registry and asks the local lookup as needed. False when either is
@@ -105,8 +107,9 @@ class LocalServerTcpAgent {
   // the answer into `response` (LSTcpResponse<Data>, or LSTcpResponseStatus
   // for status-only actions). True when an answer arrived and parsed; the
   // business outcome is response.success. On false `response` is untouched.
+  // `sent` as for exchange.
   template <class Body, class Response>
-  bool request(LSTcpRequest<Body>& envelope, Response& response);
+  bool request(LSTcpRequest<Body>& envelope, Response& response, bool* sent = nullptr);
 
   // Signs a user in; the password is sealed before it leaves.
   bool login(const std::string& account, const std::string& password,
@@ -160,9 +163,11 @@ class LocalServerTcpAgent {
                    LSTcpResponseStatus& response);
   bool mergeRemovePromo(const std::string& token, const LSTcpMergeRemovePromoRequestDTO& body,
                         LSTcpResponseStatus& response);
+  // `sent` as for exchange: an order that went out without an answer read
+  // may have been placed.
   bool dinnerAddItemAndOrder(const std::string& token,
                              const LSTcpDinnerAddItemAndOrderRequestDTO& body,
-                             LSTcpResponseStatus& response);
+                             LSTcpResponseStatus& response, bool* sent = nullptr);
   bool addItem(const std::string& token, const AddItemRequest& body, LSTcpResponseStatus& response);
   bool dinnerOrder(const std::string& token, const LSTcpDinnerOrderRequest& body,
                    LSTcpResponseStatus& response);
@@ -174,13 +179,13 @@ class LocalServerTcpAgent {
   // grant.
   template <class Body, class Response>
   bool send(const char* action, const std::string& token, Body body, Response& response,
-            const char* authInfo = "") {
+            const char* authInfo = "", bool* sent = nullptr) {
     LSTcpRequest<Body> envelope;
     envelope.action = action;
     envelope.header.token = token;
     envelope.header.authInfo = authInfo;
     envelope.body = std::move(body);
-    return request(envelope, response);
+    return request(envelope, response, sent);
   }
 
   struct Endpoint {
@@ -201,7 +206,8 @@ class LocalServerTcpAgent {
 };
 
 template <class Body, class Response>
-bool LocalServerTcpAgent::request(LSTcpRequest<Body>& envelope, Response& response) {
+bool LocalServerTcpAgent::request(LSTcpRequest<Body>& envelope, Response& response, bool* sent) {
+  if (sent != nullptr) *sent = false;
   Endpoint endpoint;
   if (!resolveEndpoint(endpoint)) {
     writeLog(kLogError, L"激活信息或主收银IP异常，请求失败");
@@ -218,7 +224,7 @@ bool LocalServerTcpAgent::request(LSTcpRequest<Body>& envelope, Response& respon
     return false;
   }
   std::string answer;
-  bool exchanged = exchange(endpoint.masterAddress, text, answer);
+  bool exchanged = exchange(endpoint.masterAddress, text, answer, sent);
   // Parsed even after a failed exchange: the empty answer then adds its
   // parse message after the transport's own.
   if (!json_fields::fromJsonText(answer, response, error)) {

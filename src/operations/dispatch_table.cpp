@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "operations/fixed_answers.h"
+#include "operations/ordering.h"
 #include "operations/sign_in_handler.h"
 #include "operations/table_operations.h"
 #include "operations/temporary_dish.h"
@@ -18,6 +19,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {TxtRequestZZCC, handleAtCashier}, {TxtRequestCLCC, handleAtCashier},
     {TxtRequestKT, handleOpenTable},   {TxtRequestHT, handleSwitchTable},
     {TxtRequestBT, handleMergeTables}, {TxtRequestLSC, handleTemporaryDish},
+    {TxtRequestDC, handleOrderDishes},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "exchange/txt_request.h"
 #include "exchange/txt_response.h"
 #include "lsclient/local_server_tcp_agent.h"
+#include "operations/flow_number_filter.h"
 #include "operations/handler_context.h"
 #include "operations/sign_in_table.h"
 
@@ -20,7 +21,9 @@ inline constexpr const char* kRefusalText = "不支持，请POS端操作";
 // Owner of the request cycle: reads a station's request, sends it to the
 // handler of its type and writes the response. It owns the local-server
 // client (from start to stop), the catalogue cache (loaded at construction)
-// and the sign-in table of the handhelds (empty at construction).
+// the sign-in table of the handhelds (empty at construction) and the filter
+// of recent orders' flow numbers (loaded at construction from
+// flow_numbers.json beside the cache file).
 //
 // One lock serialises every use of its state: process holds it from the read
 // of the request to the write of the response, and other paths (simulated
@@ -57,6 +60,7 @@ class RequestProcessor {
   LocalServerTcpAgent* agent() { return agent_.get(); }
   CatalogueCache& cache() { return cache_; }
   SignInTable& signIns() { return sign_ins_; }
+  FlowNumberFilter& flowNumbers() { return flow_numbers_; }
 
   // One request cycle for station 1..9: true for KJ and whenever the
   // response file was written, false when it could not be written.
@@ -68,7 +72,9 @@ class RequestProcessor {
 
  private:
   // What the handlers work with, for one request.
-  HandlerContext handlerContext() { return HandlerContext{agent_.get(), cache_, sign_ins_}; }
+  HandlerContext handlerContext() {
+    return HandlerContext{agent_.get(), cache_, sign_ins_, &flow_numbers_};
+  }
 
   // Sends the request to the handler of its type (the dispatch table); a
   // type without a handler gets the refusal.
@@ -79,6 +85,7 @@ class RequestProcessor {
   std::unique_ptr<LocalServerTcpAgent> agent_;
   CatalogueCache cache_;
   SignInTable sign_ins_;
+  FlowNumberFilter flow_numbers_;
 };
 
 #endif  // TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
             "order_lines",
             "DC",
             R"({"orderDetails":{"tableNumber":"0001","remarks":"少盐"},"dishDetailList":[{"dishNumber":"10001","quantity":"2"}]})",
-            {"DC   001", "不支持，请POS端操作"},
+            {"DC   001", "尚未登录"},
             nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "common/text.h"
+#include "lsclient/actions.h"
 #include "platform/child_process.h"
 #include "platform/message_window.h"
 #include "platform/program.h"
+#include "stand_in_client.h"
 #include "testing/file_contents.h"
 #include "testing/free_port.h"
 #include "testing/start_child.h"
@@ -113,6 +116,43 @@ class ProxyRun : public ::testing::Test {
     const std::string first = local_server_->readLine(30s).value_or("");
     const std::size_t colon = first.rfind(':');
     return colon == std::string::npos ? 0 : std::atoi(first.c_str() + colon + 1);
+  }
+
+  // localserver-sim, and a free port for the control service, both named in
+  // the run folder's registry beside `installation`, which this process
+  // reads too. The local server's port; 0 when either could not be had.
+  int startShop(const std::string& installation, int& http) {
+    const int localServer = startLocalServer();
+    http = freeLoopbackPort();
+    if (localServer == 0 || http == 0) return 0;
+    writeRegistry(installation, R"("localServerPort": ")" + std::to_string(localServer) +
+                                    R"(", "httpPort": ")" + std::to_string(http) + '"');
+    platform::setEnvironmentVariable("TOLVANE_REGISTRY", pathToUtf8(run_ / "registry.json"));
+    return localServer;
+  }
+
+  // Waits until the proxy's control service answers. A route it does not
+  // have leaves the station software alone.
+  static void awaitControlService(httplib::Client& client) {
+    client.set_read_timeout(120, 0);
+    for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+
+  // The shop as startShop has it with the station software and this
+  // machine's device, the proxy started, and the catalogue exported through
+  // the control service (which starts the station software anew). The local
+  // server's port; 0 when a step failed.
+  int startWithCatalogue(int& http) {
+    const int localServer = startShop(kStationAndDevice, http);
+    if (localServer == 0) return 0;
+    startProxy();
+    if (!proxy_ || stationWindow() == 0) return 0;
+    httplib::Client client("127.0.0.1", http);
+    awaitControlService(client);
+    if (!client.Post("/updateBaseData", R"({"adminToken":"fyke"})", "application/json")) return 0;
+    return stationWindow() == 0 ? 0 : localServer;
   }
 
   void type(const std::string& line) { ASSERT_TRUE(proxy_->write(line + "\n")); }
@@ -426,6 +466,103 @@ TEST_F(ProxyRun, AWaiterOpensSwitchesAndMergesTablesAndOrdersATemporaryDish) {
   ASSERT_TRUE(proxy_->requestEnd());
   EXPECT_EQ(nextLine(), "closed");
   EXPECT_EQ(proxy_->wait(30s), 0);
+}
+
+TEST_F(ProxyRun, AWaiterOrdersFromStationSimAndARepeatIsRefused) {
+  int http = 0;
+  const int local_server = startWithCatalogue(http);
+  ASSERT_GT(local_server, 0);
+
+  auto screen = screenOf("login 1 1001 1234");
+  EXPECT_TRUE(contains(screen, "|1 张三              |"));
+  // Table 5 has an order open: 宫保鸡丁 with 少辣 and a note (不要葱), called
+  // later; set meal 01 as its three content dishes; 西湖牛肉羹; the remarks
+  // 多辣 and a free text.
+  screen =
+      screenOf("dc 1 5 102自带酒 10001,2,101103,,1 10001,1,,01 20001,1,,01 40001,2,,01 30001,1");
+  EXPECT_TRUE(contains(screen, "|点菜成功！          |")) << screen.size();
+  // The radio link delivers it again.
+  screen = screenOf("again");
+  EXPECT_TRUE(contains(screen, "|因为基站信号异常    |"));
+  EXPECT_TRUE(contains(screen, "|收到流水号重复订单  |"));
+  EXPECT_TRUE(contains(screen, "|可能已下单成功      |"));
+  EXPECT_TRUE(contains(screen, "|请人工再次确认      |"));
+
+  // Placed once: 44.00 seeded, then 2 x 38.00, 98.00 and 28.00.
+  StandInClient standIn(local_server);
+  const TableInfoDTO table = standIn.table("T0005");
+  ASSERT_EQ(table.orderDetailList.size(), 1u);
+  EXPECT_EQ(table.orderDetailList.front().totalFeeStr, "246.00");
+  EXPECT_EQ(table.orderDetailList.front().tableRemarks,
+            (std::vector<std::string>{"多辣", "自带酒"}));
+  EXPECT_EQ(standIn.stockLeft("S008"), "1");
+  EXPECT_EQ(standIn.stockLeft("S001"), "17");
+
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
+  EXPECT_NE(logText().find("已过滤重复下单流水号, flowNumber="), std::string::npos);
+}
+
+// A simulated request through the control service; the lines it answers.
+nlohmann::json mockRequest(httplib::Client& client, const std::string& type,
+                           const std::string& data) {
+  auto answer = client.Post("/mock", nlohmann::json{{"type", type}, {"data", data}}.dump(),
+                            "application/json");
+  if (!answer) return nullptr;
+  return nlohmann::json::parse(answer->body, nullptr, false)["data"];
+}
+
+// The proxy ends, by SIGKILL, while the local server holds the answer of an
+// order it has placed; the handheld sends the order again to the proxy
+// started anew.
+TEST_F(ProxyRun, AnOrderInFlightWhenTheProxyIsKilledIsNotPlacedTwice) {
+  int http = 0;
+  const int local_server = startWithCatalogue(http);
+  ASSERT_GT(local_server, 0);
+  httplib::Client client("127.0.0.1", http);
+
+  StandInClient standIn(local_server);
+  standIn.fault(ls_action::kDinnerAddItemAndOrder, {{"mode", "actSilent"}, {"times", 1}});
+  EXPECT_EQ(mockRequest(client, "DL", R"({"deviceId":"1","employeeId":"1001","password":"1234"})"),
+            nlohmann::json({"DL   001", "1 张三"}));
+  const std::string order = R"({"orderDetails":{"tableNumber":"5","flowNumber":"00000077"},)"
+                            R"("dishDetailList":[{"dishNumber":"30001","quantity":"1"}]})";
+  auto pending = std::async(std::launch::async, [&] {
+    httplib::Client waiting("127.0.0.1", http);
+    waiting.set_read_timeout(60, 0);
+    return mockRequest(waiting, "DC", order);
+  });
+  // 44.00 at the start, 72.00 once 西湖牛肉羹 is placed.
+  std::string total;
+  for (int i = 0; i < 200 && total != "72.00"; ++i) {
+    std::this_thread::sleep_for(50ms);
+    total = standIn.table("T0005").orderDetailList.front().totalFeeStr;
+  }
+  ASSERT_EQ(total, "72.00");
+
+  // Written down before it went out.
+  const nlohmann::json inFlight =
+      nlohmann::json::parse(fileContents(run_ / "config" / "flow_numbers.json"), nullptr, false);
+  EXPECT_EQ(inFlight["00000077"]["state"], "inFlight") << inFlight.dump();
+  platform::postMessage(stations_.back(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(nextLine(), "closed");
+  proxy_->kill();
+  EXPECT_NE(proxy_->wait(30s), std::optional<int>(0));
+  EXPECT_EQ(pending.get(), nullptr);
+
+  startProxy();
+  ASSERT_GT(stationWindow(), 0);
+  awaitControlService(client);
+  EXPECT_EQ(mockRequest(client, "DC", order),
+            nlohmann::json({"DC   001", "因为基站信号异常", "收到流水号重复订单", "可能已下单成功",
+                            "请人工再次确认"}));
+  EXPECT_EQ(standIn.table("T0005").orderDetailList.front().totalFeeStr, "72.00");
+
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
+  EXPECT_NE(logText().find("已过滤重复下单流水号, flowNumber=00000077"), std::string::npos);
 }
 
 }  // namespace

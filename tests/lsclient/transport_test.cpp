@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TransportTest, NotStartedFailsWithTheState) {
   LocalServerTcpAgent agent(LocalServerTcpAgent::Options{});
   std::string response = "unchanged";
-  EXPECT_FALSE(agent.exchange("127.0.0.1", "{}", response));
+  bool sent = true;
+  EXPECT_FALSE(agent.exchange("127.0.0.1", "{}", response, &sent));
+  EXPECT_FALSE(sent);
   EXPECT_EQ(response, "unchanged");
   EXPECT_THAT(errorLines(), ElementsAre(L"请求LS失败，网络组件状态异常，state=3"));
 
@@ -111,7 +113,9 @@ TEST_F(TransportTest, RefusedConnectionFailsWithTheConnectionLine) {
   }
   auto agent = agentFor(port);
   std::string response = "unchanged";
-  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  bool sent = true;
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response, &sent));
+  EXPECT_FALSE(sent);  // nothing can have reached a server
   EXPECT_EQ(response, "unchanged");
   ASSERT_EQ(errorLines().size(), 1u);
   EXPECT_THAT(errorLines()[0], HasSubstr(L"请求LS失败，网络连接异常，ip=127.0.0.1，error="));
@@ -122,7 +126,9 @@ TEST_F(TransportTest, SilentPeerTimesOutNamingThePeer) {
   ScriptedPeer peer({});
   auto agent = agentFor(peer.port());
   std::string response = "unchanged";
-  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  bool sent = false;
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response, &sent));
+  EXPECT_TRUE(sent);  // the server had the request and may have acted on it
   EXPECT_EQ(response, "unchanged");
   EXPECT_THAT(errorLines(), ElementsAre(L"请求LS超时，ip=127.0.0.1，remoteIp=127.0.0.1，port=" +
                                         std::to_wstring(peer.port())));
@@ -142,7 +148,9 @@ TEST_P(FailingPeerTest, FailsAtOnceWithItsLine) {
   ScriptedPeer peer(GetParam().script);
   auto agent = agentFor(peer.port(), milliseconds(60000));
   std::string response = "unchanged";
-  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  bool sent = false;
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response, &sent));
+  EXPECT_TRUE(sent);
   EXPECT_EQ(response, "unchanged");
   EXPECT_EQ(errorLines(), GetParam().errors);
 }

@@ -6,6 +6,7 @@
 #include "lsclient/actions.h"
 #include "lsclient/messages/cart_item.h"
 #include "lsclient/messages/cart_order.h"
+#include "order_checks.h"
 
 namespace {
 
@@ -35,20 +36,29 @@ std::optional<ActionResult> itemOf(const Shop& shop, Floor& floor, const AddItem
   return std::nullopt;
 }
 
-// Items and order in one go: every item must be known, or nothing is ordered.
+// Items and order in one go: every item must be known, with cooking methods
+// and set-meal children its dish has, and within today's stock, or nothing
+// is ordered.
 ActionResult addItemsAndOrder(LocalServer& server, const ActionCall& call) {
   LSTcpDinnerAddItemAndOrderRequestDTO body;
   if (auto refusal = readBody(call, body)) return *refusal;
-  return server.withFloor([&](const Shop& shop, Floor& floor) {
+  return server.withFloor([&](Shop& shop, Floor& floor) {
     FloorOrder* order = floor.findOrder(body.orderId);
     if (!order) return unknownOrder();
     if (body.goodList.empty()) return ActionResult::refused("ERR_CART_EMPTY", "没有可下单的菜品");
     std::vector<FloorItem> batch;
+    StockUse use;
     for (const AddItemRequest& good : body.goodList) {
       FloorItem item;
       if (auto refusal = itemOf(shop, floor, good, item)) return *refusal;
+      if (const DishInfoDTO* dish = shop.findDishBySku(good.skuId)) {
+        if (auto refusal = checkItemContents(*dish, good)) return *refusal;
+      }
+      addStockUse(good, use);
       batch.push_back(std::move(item));
     }
+    if (auto refusal = checkStock(shop, use)) return *refusal;
+    takeStock(shop, use);
     order->batches.push_back(std::move(batch));
     return ActionResult::ok();
   });
