@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "operations/fixed_answers.h"
+#include "operations/follow_ups.h"
+#include "operations/queries_and_receipts.h"
 #include "operations/sign_in_handler.h"
 
 namespace {
@@ -14,6 +16,16 @@ constexpr DispatchRow kDispatchTable[] = {
     {TxtRequestCT, handleAtCashier},   {TxtRequestXGTT, handleAtCashier},
     {TxtRequestYDDD, handleAtCashier}, {TxtRequestZLQR, handleAtCashier},
     {TxtRequestZZCC, handleAtCashier}, {TxtRequestCLCC, handleAtCashier},
+    // Dish follow-ups.
+    {TxtRequestTC, handleReturnDish}, {TxtRequestCPCC, handleUrgeDish},
+    {TxtRequestGT, handleTallyMark},
+    // Queries and receipts.
+    {TxtRequestKXHZ, handleFreeTableSummary}, {TxtRequestLBKX, handleFreeTableList},
+    {TxtRequestTHKX, handleTableState}, {TxtRequestYDHZ, handleBookingSummary},
+    {TxtRequestTHYD, handleTableBooking}, {TxtRequestGQLB, handleSoldOutList},
+    {TxtRequestZDCX, handleBillQuery}, {TxtRequestDXFD, handlePreCheckoutPrint},
+    {TxtRequestDYXF, handlePreCheckoutPrint}, {TxtRequestQQJZ, handlePreCheckoutPrint},
+    {TxtRequestDYDC, handlePreCheckoutPrint}, {TxtRequestDJZD, handlePreCheckoutPrint},
 };
 
 }  // namespace

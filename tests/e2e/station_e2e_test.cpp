@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <asio.hpp>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -334,6 +335,72 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
             std::string::npos);
   EXPECT_EQ(log.find("password: 1234"), std::string::npos);
   EXPECT_EQ(log.find("password: 9999"), std::string::npos);
+}
+
+// After an export, a waiter asks from station-sim for free tables, a table's
+// state and bookings, the sold-out list and a bill, returns, tally-marks and
+// urges dishes and has a receipt printed; the bill shows what changed.
+TEST_F(ProxyRun, AWaiterQueriesAndFollowsUpAnOrderFromStationSim) {
+  const int local_server = startLocalServer();
+  ASSERT_GT(local_server, 0);
+  const int http = freeLoopbackPort();
+  ASSERT_GT(http, 0);
+  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
+                                       R"(", "httpPort": ")" + std::to_string(http) + '"');
+  ChildProcess::Options options = inRunFolder(run_ / kProxy);
+  options.environment.push_back({"TZ", "CST-8"});  // bookings in China's local time
+  proxy_ = startChild(options);
+  ASSERT_TRUE(proxy_);
+  ASSERT_GT(stationWindow(), 0);
+
+  httplib::Client client("127.0.0.1", http);
+  client.set_read_timeout(120, 0);
+  for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
+    std::this_thread::sleep_for(100ms);
+  }
+  auto exported = client.Post("/updateBaseData", R"({"shopName":"好味道","baseStationModel":"WX",
+      "baseStationList":[{"id":"1","portName":"COM3"}],
+      "orderingMachineList":[{"deviceId":"d1","baseStationId":"1","sn":"001"}],
+      "adminToken":"fyke"})",
+                              "application/json");
+  ASSERT_TRUE(exported);
+  ASSERT_GT(stationWindow(), 0);  // started again after the export
+
+  struct Step {
+    std::string command;
+    std::vector<std::string> rows;  // shown on the screen, in order
+  };
+  const std::vector<Step> steps = {
+      {"login 1 1001 1234", {"|1 张三              |"}},
+      {"kxhz 1",
+       {"|包间10人台    空闲1 |", "|包间12人台    空闲1 |", "|大厅4人台     空闲2 |",
+        "|大厅6人台     空闲1 |"}},
+      {"lbkx 1", {"|空闲餐台：          |", "|0001 大厅 大厅1号   |"}},
+      {"thkx 1 5", {"|0005 餐台目前状态： |", "|已下单              |"}},
+      {"thyd 1 101", {"|0101 餐台被预定：   |", "| 预定人：王女士     |", "| 时间：01-01 18:00  |"}},
+      {"ydhz 1", {"|0101 包间 王女士    |"}},
+      {"gqlb 1", {"|当前已沽清菜品:     |", "|清蒸鲈鱼    剩余   0|"}},
+      {"zdcx 1 5",
+       {"|0005 账单：         |", "|总计2道菜 44.00元   |", "|宫保鸡丁     1  份⊙ |",
+        "|米饭         3  碗⊙ |"}},
+      {"tc 1 5 40001 1", {"|0005台              |", "|米饭                |", "|退菜成功！          |"}},
+      {"gt 1 5 10001", {"|宫保鸡丁            |", "|勾挑成功！          |"}},
+      {"cpcc 1 5 40001", {"|米饭                |", "|催菜成功！          |"}},
+      {"zdcx 1 5", {"|总计2道菜 42.00元   |", "|宫保鸡丁     1  份√ |", "|米饭         2  碗⊙ |"}},
+      {"dxfd 1 5", {"|已发起预结单打印    |"}},
+  };
+  for (const Step& step : steps) {
+    const std::vector<std::string> screen = screenOf(step.command);
+    auto at = screen.begin();
+    for (const std::string& row : step.rows) {
+      at = std::find(at, screen.end(), row);
+      EXPECT_NE(at, screen.end()) << step.command << ": " << row;
+    }
+  }
+
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
 }
 
 TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {
