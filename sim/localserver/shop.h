@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lsclient/messages/catalogue_records.h"
 #include "lsclient/messages/catalogue.h"
+#include "lsclient/messages/catalogue_records.h"
 #include "lsclient/messages/stock.h"
 
 // The sample shop the stand-in serves, read from a JSON file whose keys are

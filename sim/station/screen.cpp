@@ -84,7 +84,8 @@ std::string screenLine(const std::string& ansi) {
     columns += length;
     i += length;
   }
-  if (columns < static_cast<std::size_t>(kScreenColumns)) text.append(kScreenColumns - columns, ' ');
+  if (columns < static_cast<std::size_t>(kScreenColumns))
+    text.append(kScreenColumns - columns, ' ');
   return text;
 }
 

@@ -12,20 +12,31 @@ namespace {
 
 // Adding a handler is one function in its family's file and one row here.
 constexpr DispatchRow kDispatchTable[] = {
-    {TxtRequestDL, handleSignIn},      {TxtRequestXGMM, handleChangePassword},
-    {TxtRequestCT, handleAtCashier},   {TxtRequestXGTT, handleAtCashier},
-    {TxtRequestYDDD, handleAtCashier}, {TxtRequestZLQR, handleAtCashier},
-    {TxtRequestZZCC, handleAtCashier}, {TxtRequestCLCC, handleAtCashier},
+    {TxtRequestDL, handleSignIn},
+    {TxtRequestXGMM, handleChangePassword},
+    {TxtRequestCT, handleAtCashier},
+    {TxtRequestXGTT, handleAtCashier},
+    {TxtRequestYDDD, handleAtCashier},
+    {TxtRequestZLQR, handleAtCashier},
+    {TxtRequestZZCC, handleAtCashier},
+    {TxtRequestCLCC, handleAtCashier},
     // Dish follow-ups.
-    {TxtRequestTC, handleReturnDish}, {TxtRequestCPCC, handleUrgeDish},
+    {TxtRequestTC, handleReturnDish},
+    {TxtRequestCPCC, handleUrgeDish},
     {TxtRequestGT, handleTallyMark},
     // Queries and receipts.
-    {TxtRequestKXHZ, handleFreeTableSummary}, {TxtRequestLBKX, handleFreeTableList},
-    {TxtRequestTHKX, handleTableState}, {TxtRequestYDHZ, handleBookingSummary},
-    {TxtRequestTHYD, handleTableBooking}, {TxtRequestGQLB, handleSoldOutList},
-    {TxtRequestZDCX, handleBillQuery}, {TxtRequestDXFD, handlePreCheckoutPrint},
-    {TxtRequestDYXF, handlePreCheckoutPrint}, {TxtRequestQQJZ, handlePreCheckoutPrint},
-    {TxtRequestDYDC, handlePreCheckoutPrint}, {TxtRequestDJZD, handlePreCheckoutPrint},
+    {TxtRequestKXHZ, handleFreeTableSummary},
+    {TxtRequestLBKX, handleFreeTableList},
+    {TxtRequestTHKX, handleTableState},
+    {TxtRequestYDHZ, handleBookingSummary},
+    {TxtRequestTHYD, handleTableBooking},
+    {TxtRequestGQLB, handleSoldOutList},
+    {TxtRequestZDCX, handleBillQuery},
+    {TxtRequestDXFD, handlePreCheckoutPrint},
+    {TxtRequestDYXF, handlePreCheckoutPrint},
+    {TxtRequestQQJZ, handlePreCheckoutPrint},
+    {TxtRequestDYDC, handlePreCheckoutPrint},
+    {TxtRequestDJZD, handlePreCheckoutPrint},
 };
 
 }  // namespace

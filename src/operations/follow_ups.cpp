@@ -23,17 +23,24 @@ struct FollowUpTexts {
   bool serverMessage;  // the error lines of the server's message follow the outcome
 };
 
-constexpr FollowUpTexts kReturnTexts{{"无效参数", "桌台信息查询失败"},
-                                     "未知退菜菜品",
-                                     "未找到待退的菜品",
-                                     "退菜成功！",
-                                     "退菜失败！",
-                                     true};
-constexpr FollowUpTexts kUrgeTexts{kTableInfoTexts,    "未知催菜菜品", "未找到待催的菜品",
-                                   "催菜成功！",       "催菜失败！",   true};
-constexpr FollowUpTexts kTallyTexts{kInvalidParameterTexts, "未知菜品",
-                                    "未找到待勾挑的菜品",   "勾挑成功！",
-                                    "勾挑失败，请重试！",   false};
+constexpr FollowUpTexts kReturnTexts{.checks = {"无效参数", "桌台信息查询失败"},
+                                     .unknownDish = "未知退菜菜品",
+                                     .nothingOrdered = "未找到待退的菜品",
+                                     .done = "退菜成功！",
+                                     .failed = "退菜失败！",
+                                     .serverMessage = true};
+constexpr FollowUpTexts kUrgeTexts{.checks = kTableInfoTexts,
+                                   .unknownDish = "未知催菜菜品",
+                                   .nothingOrdered = "未找到待催的菜品",
+                                   .done = "催菜成功！",
+                                   .failed = "催菜失败！",
+                                   .serverMessage = true};
+constexpr FollowUpTexts kTallyTexts{.checks = kInvalidParameterTexts,
+                                    .unknownDish = "未知菜品",
+                                    .nothingOrdered = "未找到待勾挑的菜品",
+                                    .done = "勾挑成功！",
+                                    .failed = "勾挑失败，请重试！",
+                                    .serverMessage = false};
 
 // What the common beginning found.
 struct OrderedDish {
@@ -148,9 +155,8 @@ void handleReturnDish(HandlerContext& context, const TxtRequest& request, TxtRes
   body.orderId = order.orderId;
   body.businessFormat = order.businessFormat;
   ReturnOrderItemRequestDTO& returned = body.returnOrderItemRequest;
-  const bool enough =
-      returnGroups(leadingNumber(record.quantity), order.orderId, found.items,
-                   returned.returnDishGroups);
+  const bool enough = returnGroups(leadingNumber(record.quantity), order.orderId, found.items,
+                                   returned.returnDishGroups);
   if (returned.returnDishGroups.empty()) {
     response.addLine(kReturnTexts.nothingOrdered);
     return;

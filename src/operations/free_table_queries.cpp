@@ -15,9 +15,12 @@ bool isFree(const TableInfoDTO& table) {
 
 // The table's state as the handheld words it.
 std::string stateText(const std::string& status) {
-  static const std::map<std::string, std::string> words = {
-      {"FREE", "空闲"},          {"OPEN", "未下单"},          {"ORDER_PLACED", "已下单"},
-      {"ALREADY_SERVING", "已上餐"}, {"STAY_CLEAN_TABLE", "待清台"}, {"PAID", "已支付"}};
+  static const std::map<std::string, std::string> words = {{"FREE", "空闲"},
+                                                           {"OPEN", "未下单"},
+                                                           {"ORDER_PLACED", "已下单"},
+                                                           {"ALREADY_SERVING", "已上餐"},
+                                                           {"STAY_CLEAN_TABLE", "待清台"},
+                                                           {"PAID", "已支付"}};
   auto found = words.find(status);
   return found != words.end() ? found->second : status + "（未知）";
 }

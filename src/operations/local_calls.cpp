@@ -10,8 +10,8 @@ bool queryLiveTables(HandlerContext& context, const TxtRequest& request,
   });
 }
 
-bool queryOrderCart(HandlerContext& context, const TxtRequest& request,
-                    const OrderDetailDTO& order, LSTcpResponse<CartQueryDataDTO>& answer) {
+bool queryOrderCart(HandlerContext& context, const TxtRequest& request, const OrderDetailDTO& order,
+                    LSTcpResponse<CartQueryDataDTO>& answer) {
   CartBaseRequest body;
   body.orderId = order.orderId;
   body.businessFormat = order.businessFormat;

@@ -30,8 +30,8 @@ bool queryLiveTables(HandlerContext& context, const TxtRequest& request,
 
 // The cart of `order`, the table's order ("/cart/query/queryCart" with the
 // scene "CART").
-bool queryOrderCart(HandlerContext& context, const TxtRequest& request,
-                    const OrderDetailDTO& order, LSTcpResponse<CartQueryDataDTO>& answer);
+bool queryOrderCart(HandlerContext& context, const TxtRequest& request, const OrderDetailDTO& order,
+                    LSTcpResponse<CartQueryDataDTO>& answer);
 
 // The first of `tables` with `tableId`, or null.
 const TableInfoDTO* findLiveTable(const std::vector<TableInfoDTO>& tables,

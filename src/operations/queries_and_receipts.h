@@ -23,8 +23,7 @@ void handleFreeTableSummary(HandlerContext& context, const TxtRequest& request,
                             TxtResponse& response);
 
 // LBKX: "空闲餐台：", then "<code> <area> <table name>" per free table.
-void handleFreeTableList(HandlerContext& context, const TxtRequest& request,
-                         TxtResponse& response);
+void handleFreeTableList(HandlerContext& context, const TxtRequest& request, TxtResponse& response);
 
 // THKX: "<code> 餐台目前状态：" and the state in words; a state word the
 // handheld has no words for is shown followed by "（未知）".

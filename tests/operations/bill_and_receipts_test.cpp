@@ -29,16 +29,15 @@ TEST_F(SoldOutList, ListsEveryStockEntry) {
   shop.stock.push_back(platter);
   startShop(shop);
   EXPECT_EQ(answerTo("GQLB", "F000005"),
-            responseFile("GQLB 005", {"当前已沽清菜品: ", "宫保鸡丁    剩余  20",
-                                      "清蒸鲈鱼    剩余   0", "基围虾      剩余 3.5",
-                                      "西湖牛肉羹  剩余   2", "至尊海鲜大咖剩余  10"}));
+            responseFile("GQLB 005",
+                         {"当前已沽清菜品: ", "宫保鸡丁    剩余  20", "清蒸鲈鱼    剩余   0",
+                          "基围虾      剩余 3.5", "西湖牛肉羹  剩余   2", "至尊海鲜大咖剩余  10"}));
 }
 
 TEST_F(SoldOutList, RefusedAsksToRetry) {
   startShop();
   server_->faults().set(ls_action::kQueryDishStock, refusal("服务繁忙"));
-  EXPECT_EQ(answerTo("GQLB", "F000005"),
-            responseFile("GQLB 005", {"查询估清列表失败", "请重试"}));
+  EXPECT_EQ(answerTo("GQLB", "F000005"), responseFile("GQLB 005", {"查询估清列表失败", "请重试"}));
 }
 
 using BillQuery = ShopFloorTest;
@@ -115,8 +114,7 @@ TEST_F(PreCheckoutPrint, EveryReceiptTypePrintsTheTablesOrder) {
   for (const std::string type : {"DXFD", "DYXF", "QQJZ", "DYDC", "DJZD"}) {
     SCOPED_TRACE(type);
     const std::size_t before = server_->receivedActions().size();
-    EXPECT_EQ(answerTo(type, "0005    F000005"),
-              responseFile(type + " 005", {"已发起预结单打印"}));
+    EXPECT_EQ(answerTo(type, "0005    F000005"), responseFile(type + " 005", {"已发起预结单打印"}));
     EXPECT_EQ(actionsSince(before), (std::vector<std::string>{kTables, kPrint}));
     EXPECT_EQ(order(orderId).receiptsPrinted, ++printed);
   }

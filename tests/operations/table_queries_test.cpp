@@ -17,8 +17,8 @@ Fault refusal(const std::string& message) {
   return Fault{.mode = "refuse", .errorCode = "SIM_REFUSED", .errorMsg = message, .times = 1};
 }
 
-ShopTable table(const std::string& id, const std::string& code, const std::string& area,
-                int seats, const std::string& status = "FREE") {
+ShopTable table(const std::string& id, const std::string& code, const std::string& area, int seats,
+                const std::string& status = "FREE") {
   ShopTable t;
   t.tableId = id;
   t.tableName = id;
@@ -44,16 +44,19 @@ using FreeTableSummary = ShopFloorTest;
 TEST_F(FreeTableSummary, CountsFreeTablesPerAreaAndSeats) {
   Shop shop = sampleShop();
   shop.orders.clear();
-  shop.tables = {table("T1", "0011", "AR01", 10), table("T2", "0012", "AR01", 4),
-                 table("T3", "", "AR01", 4),      table("T4", "0013", "AR01", 4),
+  shop.tables = {table("T1", "0011", "AR01", 10),
+                 table("T2", "0012", "AR01", 4),
+                 table("T3", "", "AR01", 4),
+                 table("T4", "0013", "AR01", 4),
                  table("T5", "0014", "AR01", 4, "STAY_CLEAN_TABLE"),
-                 table("T6", "0102", "AR02", 12), table("T7", "0015", "AR01", 4)};
+                 table("T6", "0102", "AR02", 12),
+                 table("T7", "0015", "AR01", 4)};
   startShop(shop);
   openOrder("T7", {{{"S001", 1}}});
 
-  EXPECT_EQ(answerTo("KXHZ", "F000005"), responseFile("KXHZ 005", {"包间12人台    空闲1",
-                                                                    "大厅10人台    空闲1",
-                                                                    "大厅4人台     空闲2"}));
+  EXPECT_EQ(answerTo("KXHZ", "F000005"),
+            responseFile("KXHZ 005",
+                         {"包间12人台    空闲1", "大厅10人台    空闲1", "大厅4人台     空闲2"}));
 }
 
 TEST_F(FreeTableSummary, WithNoFreeTableIsTheHeaderAlone) {
@@ -140,15 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"StateOrdered", "THKX", "0005 F000005", {"0005 餐台目前状态：", "已下单"}},
         QueryCase{"StateToClean", "THKX", "0004 F000005", {"0004 餐台目前状态：", "待清台"}},
         QueryCase{"StatePaid", "THKX", "0007 F000005", {"0007 餐台目前状态：", "已支付"}},
-        QueryCase{"StateUnknown", "THKX", "0008 F000005", {"0008 餐台目前状态：", "LOCKED（未知）"}},
+        QueryCase{
+            "StateUnknown", "THKX", "0008 F000005", {"0008 餐台目前状态：", "LOCKED（未知）"}},
         QueryCase{"StateOfAnUnknownTable", "THKX", "0099 F000005", {"无效桌台号"}},
         QueryCase{"StateOfATableNotListed", "THKX", "0098 F000005", {"餐台查找失败"}},
-        QueryCase{"StateRefused",
-                  "THKX",
-                  "0001 F000005",
-                  {"查空闲餐台失败", "请重试"},
-                  refusal("")},
-        QueryCase{"BookingSummary", "YDHZ", "", {"0002 大厅 李先生", "0003 大厅 赵女士", "0101 包间 王女士"}},
+        QueryCase{
+            "StateRefused", "THKX", "0001 F000005", {"查空闲餐台失败", "请重试"}, refusal("")},
+        QueryCase{"BookingSummary",
+                  "YDHZ",
+                  "",
+                  {"0002 大厅 李先生", "0003 大厅 赵女士", "0101 包间 王女士"}},
         QueryCase{"BookingSummaryRefusedShowsNoMessage",
                   "YDHZ",
                   "",
