@@ -52,26 +52,23 @@ void handleBookingSummary(HandlerContext& context, const TxtRequest& request,
 
 void handleTableBooking(HandlerContext& context, const TxtRequest& request, TxtResponse& response) {
   const ByTableNumberFreeRequest record = recordOf<ByTableNumberFreeRequest>(request);
-  StandardChecks checks(context, request, response);
-  TableInfoDTO cached;
-  if (!checks.signedIn() || !checks.knownTable(record.tableNumber, cached)) return;
-  LSTcpResponse<TableListDataDTO> answer;
-  if (!queryLiveTables(context, request, answer)) {
+  NamedTable table;
+  if (!lookUpNamedTable(context, request, response, record.tableNumber, table)) return;
+  if (!table.listed) {
     writeBookingQueryFailure(response);
     return;
   }
-  const TableInfoDTO* live = findLiveTable(answer.data.tableList, cached.tableId);
-  if (live == nullptr) {
+  if (!table.live) {
     response.addLine("无效桌台号");
     return;
   }
-  if (!live->bookingExistFlag) {
+  if (!table.live->bookingExistFlag) {
     response.addLine(record.tableNumber + " 餐台无预定");
     return;
   }
   response.addLine(record.tableNumber + " 餐台被预定：");
-  if (live->tableBookingOrderList.empty()) return;
-  const TableBookingOrderDTO& booking = live->tableBookingOrderList.front();
+  if (table.live->tableBookingOrderList.empty()) return;
+  const TableBookingOrderDTO& booking = table.live->tableBookingOrderList.front();
   response.addLine(" 预定人：" + booking.customerName);
   response.addLine(" 时间：" + bookingTimeText(booking.dinnerTime));
 }

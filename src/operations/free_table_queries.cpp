@@ -90,19 +90,16 @@ void handleFreeTableList(HandlerContext& context, const TxtRequest& request,
 
 void handleTableState(HandlerContext& context, const TxtRequest& request, TxtResponse& response) {
   const ByTableNumberFreeRequest record = recordOf<ByTableNumberFreeRequest>(request);
-  StandardChecks checks(context, request, response);
-  TableInfoDTO cached;
-  if (!checks.signedIn() || !checks.knownTable(record.tableNumber, cached)) return;
-  LSTcpResponse<TableListDataDTO> answer;
-  if (!queryLiveTables(context, request, answer)) {
-    writeRetry(response, "查空闲餐台失败", answer.errorMsg);
+  NamedTable table;
+  if (!lookUpNamedTable(context, request, response, record.tableNumber, table)) return;
+  if (!table.listed) {
+    writeRetry(response, "查空闲餐台失败", table.tables.errorMsg);
     return;
   }
-  const TableInfoDTO* live = findLiveTable(answer.data.tableList, cached.tableId);
-  if (live == nullptr) {
+  if (!table.live) {
     response.addLine("餐台查找失败");
     return;
   }
   response.addLine(record.tableNumber + " 餐台目前状态：");
-  response.addLine(stateText(live->tableStatus));
+  response.addLine(stateText(table.live->tableStatus));
 }

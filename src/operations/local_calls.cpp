@@ -1,6 +1,7 @@
 #include "operations/local_calls.h"
 
 #include "lsclient/messages/cart_base.h"
+#include "operations/standard_checks.h"
 
 bool queryLiveTables(HandlerContext& context, const TxtRequest& request,
                      LSTcpResponse<TableListDataDTO>& answer) {
@@ -28,4 +29,15 @@ const TableInfoDTO* findLiveTable(const std::vector<TableInfoDTO>& tables,
     if (table.tableId == tableId) return &table;
   }
   return nullptr;
+}
+
+bool lookUpNamedTable(HandlerContext& context, const TxtRequest& request, TxtResponse& response,
+                      const std::string& tableCode, NamedTable& table) {
+  StandardChecks checks(context, request, response);
+  if (!checks.signedIn() || !checks.knownTable(tableCode, table.cached)) return false;
+  table.listed = queryLiveTables(context, request, table.tables);
+  if (const TableInfoDTO* live = findLiveTable(table.tables.data.tableList, table.cached.tableId)) {
+    table.live = *live;
+  }
+  return true;
 }

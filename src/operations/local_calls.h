@@ -1,10 +1,12 @@
 #ifndef TOLVANE_OPERATIONS_LOCAL_CALLS_H_
 #define TOLVANE_OPERATIONS_LOCAL_CALLS_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exchange/txt_request.h"
+#include "exchange/txt_response.h"
 #include "lsclient/messages/cart_query.h"
 #include "lsclient/messages/catalogue_records.h"
 #include "lsclient/messages/table_list.h"
@@ -36,5 +38,20 @@ bool queryOrderCart(HandlerContext& context, const TxtRequest& request, const Or
 // The first of `tables` with `tableId`, or null.
 const TableInfoDTO* findLiveTable(const std::vector<TableInfoDTO>& tables,
                                   const std::string& tableId);
+
+// A table the handheld names by its code, as the queries by table number
+// (THKX, THYD) look it up.
+struct NamedTable {
+  TableInfoDTO cached;                     // the catalogue's
+  bool listed = false;                     // the table list call was successful
+  LSTcpResponse<TableListDataDTO> tables;  // its answer
+  std::optional<TableInfoDTO> live;        // the first listed entry with the cached tableId
+};
+
+// Checks the machine's sign-in and the catalogue's table (writing "尚未登录"
+// or "无效桌台号" and returning false), then reads the table list; how a
+// failed list or a table not listed is worded is the caller's.
+bool lookUpNamedTable(HandlerContext& context, const TxtRequest& request, TxtResponse& response,
+                      const std::string& tableCode, NamedTable& table);
 
 #endif  // TOLVANE_OPERATIONS_LOCAL_CALLS_H_

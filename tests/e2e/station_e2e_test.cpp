@@ -112,6 +112,26 @@ class ProxyRun : public ::testing::Test {
     return colon == std::string::npos ? 0 : std::atoi(first.c_str() + colon + 1);
   }
 
+  // A base-data export through the control service on `http` with the
+  // station model; the answer's body, empty when none came.
+  std::string exportBaseData(int http, const std::string& stationModel) {
+    httplib::Client client("127.0.0.1", http);
+    client.set_read_timeout(120, 0);
+    // The service may not listen yet; a route it does not have leaves the
+    // station software alone.
+    for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
+      std::this_thread::sleep_for(100ms);
+    }
+    const nlohmann::json body = {
+        {"shopName", "好味道"},
+        {"baseStationModel", stationModel},
+        {"baseStationList", {{{"id", "1"}, {"portName", "COM3"}}}},
+        {"orderingMachineList", {{{"deviceId", "d1"}, {"baseStationId", "1"}, {"sn", "001"}}}},
+        {"adminToken", "fyke"}};
+    auto answer = client.Post("/updateBaseData", body.dump(), "application/json");
+    return answer ? answer->body : "";
+  }
+
   void type(const std::string& line) { ASSERT_TRUE(proxy_->write(line + "\n")); }
 
   // The next line station-sim prints; empty at the end of the output or after
@@ -353,17 +373,7 @@ TEST_F(ProxyRun, AWaiterQueriesAndFollowsUpAnOrderFromStationSim) {
   ASSERT_TRUE(proxy_);
   ASSERT_GT(stationWindow(), 0);
 
-  httplib::Client client("127.0.0.1", http);
-  client.set_read_timeout(120, 0);
-  for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
-    std::this_thread::sleep_for(100ms);
-  }
-  auto exported = client.Post("/updateBaseData", R"({"shopName":"好味道","baseStationModel":"WX",
-      "baseStationList":[{"id":"1","portName":"COM3"}],
-      "orderingMachineList":[{"deviceId":"d1","baseStationId":"1","sn":"001"}],
-      "adminToken":"fyke"})",
-                              "application/json");
-  ASSERT_TRUE(exported);
+  ASSERT_FALSE(exportBaseData(http, "WX").empty());
   ASSERT_GT(stationWindow(), 0);  // started again after the export
 
   struct Step {
@@ -416,20 +426,9 @@ TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain)
   const platform::WindowHandle before = stationWindow();
   ASSERT_GT(before, 0);
 
-  httplib::Client client("127.0.0.1", http);
-  client.set_read_timeout(120, 0);
-  // The service may not listen yet; a route it does not have leaves the
-  // station software alone.
-  for (int i = 0; i < 300 && !client.Get("/ready"); ++i) {
-    std::this_thread::sleep_for(100ms);
-  }
-  auto answer = client.Post("/updateBaseData", R"({"shopName":"好味道","baseStationModel":"SYX",
-      "baseStationList":[{"id":"1","portName":"COM3"}],
-      "orderingMachineList":[{"deviceId":"d1","baseStationId":"1","sn":"001"}],
-      "adminToken":"fyke"})",
-                            "application/json");
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(nlohmann::json::parse(answer->body, nullptr, false)["errorMsg"], "") << answer->body;
+  const std::string answer = exportBaseData(http, "SYX");
+  ASSERT_FALSE(answer.empty());
+  EXPECT_EQ(nlohmann::json::parse(answer, nullptr, false)["errorMsg"], "") << answer;
 
   std::ifstream registry_file(run_ / "registry.json");
   const nlohmann::json registry = nlohmann::json::parse(registry_file, nullptr, false);
