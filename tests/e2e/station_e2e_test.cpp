@@ -38,6 +38,10 @@ fs::path builtProgram(const std::string& name) {
   return platform::programFolder() / (name + std::string(platform::kExecutableSuffix));
 }
 
+// The station software started, and this machine a master handheld device.
+constexpr const char* kStationAndDevice =
+    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
+
 class ProxyRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,6 +114,18 @@ class ProxyRun : public ::testing::Test {
     const std::string first = local_server_->readLine(30s).value_or("");
     const std::size_t colon = first.rfind(':');
     return colon == std::string::npos ? 0 : std::atoi(first.c_str() + colon + 1);
+  }
+
+  // localserver-sim, and a registry naming it and a free port for the
+  // control service, with the station software started and this machine a
+  // master; the control service's port, 0 when something failed.
+  int startLocalServerForAnExport() {
+    const int local_server = startLocalServer();
+    const int http = freeLoopbackPort();
+    if (local_server <= 0 || http <= 0) return 0;
+    writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
+                                         R"(", "httpPort": ")" + std::to_string(http) + '"');
+    return http;
   }
 
   // A base-data export through the control service on `http` with the
@@ -203,10 +219,6 @@ class ProxyRun : public ::testing::Test {
   std::unique_ptr<ChildProcess> local_server_;
   std::vector<platform::WindowHandle> stations_;  // every one that announced itself
 };
-
-// The station software started, and this machine a master handheld device.
-constexpr const char* kStationAndDevice =
-    R"("enableWX": "true", "wxModel": "WX.exe", "deviceId": "dev-0001", "isMaster": "true")";
 
 bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
   for (const auto& line : lines) {
@@ -361,12 +373,8 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
 // state and bookings, the sold-out list and a bill, returns, tally-marks and
 // urges dishes and has a receipt printed; the bill shows what changed.
 TEST_F(ProxyRun, AWaiterQueriesAndFollowsUpAnOrderFromStationSim) {
-  const int local_server = startLocalServer();
-  ASSERT_GT(local_server, 0);
-  const int http = freeLoopbackPort();
+  const int http = startLocalServerForAnExport();
   ASSERT_GT(http, 0);
-  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
-                                       R"(", "httpPort": ")" + std::to_string(http) + '"');
   ChildProcess::Options options = inRunFolder(run_ / kProxy);
   options.environment.push_back({"TZ", "CST-8"});  // bookings in China's local time
   proxy_ = startChild(options);
@@ -416,12 +424,8 @@ TEST_F(ProxyRun, AWaiterQueriesAndFollowsUpAnOrderFromStationSim) {
 }
 
 TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {
-  const int local_server = startLocalServer();
-  ASSERT_GT(local_server, 0);
-  const int http = freeLoopbackPort();
+  const int http = startLocalServerForAnExport();
   ASSERT_GT(http, 0);
-  writeRegistry(kStationAndDevice, R"("localServerPort": ")" + std::to_string(local_server) +
-                                       R"(", "httpPort": ")" + std::to_string(http) + '"');
   startProxy();
   const platform::WindowHandle before = stationWindow();
   ASSERT_GT(before, 0);
