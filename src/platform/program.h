@@ -33,6 +33,10 @@ struct LocalTime {
   int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 LocalTime toLocalTime(std::chrono::system_clock::time_point t);
+// A moment given in whole seconds since 1970-01-01 UTC, in local time as the
+// C library's time zone has it (TZ where it is set, read anew on each call;
+// the system's zone otherwise). False when the system cannot convert it.
+bool localTimeOfSeconds(std::int64_t seconds, LocalTime& local);
 
 // fopen for a path of the platform's own kind (UTF-8 here, UTF-16 on Windows).
 std::FILE* openFile(const std::filesystem::path& path, const char* mode);
@@ -52,7 +56,8 @@ std::optional<std::chrono::system_clock::time_point> fileCreationTime(
 
 // Value of an environment variable, empty when unset.
 std::string environmentVariable(const char* name);
-// Sets (or, with an empty value, removes) a variable of this process.
+// Sets (or, with an empty value, removes) a variable of this process, for the
+// C library too.
 void setEnvironmentVariable(const char* name, const std::string& value);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <chrono>
 #include <filesystem>
@@ -88,7 +89,9 @@ class ProxyRun : public ::testing::Test {
     ChildProcess::Options options;
     options.program = program;
     options.folder = run_;
-    options.environment = {{"TOLVANE_REGISTRY", pathToUtf8(run_ / "registry.json")}};
+    // Bookings are shown in local time: China's, whatever this machine's.
+    options.environment = {{"TOLVANE_REGISTRY", pathToUtf8(run_ / "registry.json")},
+                           {"TZ", "CST-8"}};
     options.errorFile = run_ / "stderr.txt";
     return options;
   }
@@ -409,6 +412,55 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
             std::string::npos);
   EXPECT_EQ(log.find("password: 1234"), std::string::npos);
   EXPECT_EQ(log.find("password: 9999"), std::string::npos);
+}
+
+// After an export, a waiter asks from station-sim for free tables, a table's
+// state and bookings, the sold-out list and a bill, returns, tally-marks and
+// urges dishes and has a receipt printed; the bill shows what changed.
+TEST_F(ProxyRun, AWaiterQueriesAndFollowsUpAnOrderFromStationSim) {
+  int http = 0;
+  ASSERT_NO_FATAL_FAILURE(startProxyOnTheSampleShop(http));
+  ASSERT_GT(stationWindow(), 0);
+  ASSERT_NO_FATAL_FAILURE(exportBaseData(http, "WX"));
+  ASSERT_GT(stationWindow(), 0);  // started again after the export
+
+  struct Step {
+    std::string command;
+    std::vector<std::string> rows;  // shown on the screen, in order
+  };
+  const std::vector<Step> steps = {
+      {"login 1 1001 1234", {"|1 张三              |"}},
+      {"kxhz 1",
+       {"|包间10人台    空闲1 |", "|包间12人台    空闲1 |", "|大厅4人台     空闲2 |",
+        "|大厅6人台     空闲1 |"}},
+      {"lbkx 1", {"|空闲餐台：          |", "|0001 大厅 大厅1号   |"}},
+      {"thkx 1 5", {"|0005 餐台目前状态： |", "|已下单              |"}},
+      {"thyd 1 101",
+       {"|0101 餐台被预定：   |", "| 预定人：王女士     |", "| 时间：01-01 18:00  |"}},
+      {"ydhz 1", {"|0101 包间 王女士    |"}},
+      {"gqlb 1", {"|当前已沽清菜品:     |", "|清蒸鲈鱼    剩余   0|"}},
+      {"zdcx 1 5",
+       {"|0005 账单：         |", "|总计2道菜 44.00元   |", "|宫保鸡丁     1  份⊙ |",
+        "|米饭         3  碗⊙ |"}},
+      {"tc 1 5 40001 1",
+       {"|0005台              |", "|米饭                |", "|退菜成功！          |"}},
+      {"gt 1 5 10001", {"|宫保鸡丁            |", "|勾挑成功！          |"}},
+      {"cpcc 1 5 40001", {"|米饭                |", "|催菜成功！          |"}},
+      {"zdcx 1 5", {"|总计2道菜 42.00元   |", "|宫保鸡丁     1  份√ |", "|米饭         2  碗⊙ |"}},
+      {"dxfd 1 5", {"|已发起预结单打印    |"}},
+  };
+  for (const Step& step : steps) {
+    const std::vector<std::string> screen = screenOf(step.command);
+    auto at = screen.begin();
+    for (const std::string& row : step.rows) {
+      at = std::find(at, screen.end(), row);
+      EXPECT_NE(at, screen.end()) << step.command << ": " << row;
+    }
+  }
+
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
 }
 
 TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {

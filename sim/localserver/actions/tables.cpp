@@ -54,7 +54,7 @@ TableInfoDTO tableInfo(const Shop& shop, const ShopTable& table,
     info.areaSort = area->sort;
   }
   info.areaId = table.areaId;
-  info.bookingExistFlag = !table.bookings.empty();
+  info.bookingExistFlag = table.bookingExistFlag || !table.bookings.empty();
   info.tableBookingOrderList = table.bookings;
   for (const FloorOrder* order : orders) info.orderDetailList.push_back(orderDetail(*order, false));
   info.tableCode = table.tableCode;
