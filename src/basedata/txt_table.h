@@ -12,8 +12,9 @@
 // Writes the whole file of a table from its LF-ended lines, each line ending
 // in CR LF in the file; shared by every TxtFile. The file is replaced
 // atomically, so the station software never loads half a table and a
-// table that cannot be replaced keeps its old content. Logs the outcome with
-// the row count.
+// table that cannot be written keeps its old content. A table that another
+// program holds open, so that it cannot be replaced (Windows), is written in
+// place instead. Logs the outcome with the row count.
 bool replaceTable(const std::filesystem::path& path, const std::wstring& file_name,
                   const std::string& content, int rows);
 

@@ -3,22 +3,29 @@
 #include <fstream>
 #include <system_error>
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+AtomicWrite replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path temporary = path;
   temporary += ".tmp";
   try {
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      if (!out) return false;
+      if (!out) return AtomicWrite::Failed;
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       out.flush();
       if (!out) throw std::ios_base::failure("write failed");
     }
-    std::filesystem::rename(temporary, path);
-    return true;
   } catch (const std::exception&) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    return false;
+    return AtomicWrite::Failed;
   }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (!error) return AtomicWrite::Replaced;
+  std::filesystem::remove(temporary, error);
+  return AtomicWrite::RenameRefused;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  return replaceFileAtomically(path, bytes) == AtomicWrite::Replaced;
 }

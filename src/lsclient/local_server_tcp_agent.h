@@ -50,12 +50,13 @@ struct LSTcpDinnerOrderRequest;
 // Calls may come from several threads at once (the main window and the
 // control service). Each exchange has its own connection, driven by the
 // calling thread itself, so exchanges share nothing but the cached endpoint,
-// which is guarded. Each call blocks its caller for at most the reply
-// time-out plus the time a connect takes.
+// which is guarded. Each exchange blocks its caller for at most the reply
+// time-out (plus the look-up of a master named by host name).
 class LocalServerTcpAgent {
  public:
   struct Options {
     int port = 8624;  // of the master's local server and of the local lookup
+    // One deadline for connecting, sending and the whole answer.
     std::chrono::milliseconds replyTimeout{15000};
     SealingTexts sealing;
 
@@ -85,11 +86,12 @@ class LocalServerTcpAgent {
 
   // One frame out to `address` on the configured port, one frame back. On
   // true `response` holds the answer's payload; on false it is unchanged.
-  // A connection to the current master address that cannot be made (refused
-  // or unreachable: any failed connect) forgets that address, so the next
-  // request looks the master up again; a time-out waiting for the answer or a
-  // failed send keeps it. `sent`, when given, tells whether the whole frame
-  // went out: after a false return, whether the server may have acted on it.
+  // A connection to the current master address that cannot be made (refused,
+  // unreachable or not made by the deadline: any failed connect) forgets that
+  // address, so the next request looks the master up again; a time-out
+  // waiting for the answer or a failed send keeps it. `sent`, when given,
+  // tells whether the whole frame went out: after a false return, whether the
+  // server may have acted on it.
   bool exchange(const std::string& address, std::string_view request, std::string& response,
                 bool* sent = nullptr);
 

@@ -48,6 +48,15 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 enum class AppendResult { Written, NotOpened, Failed };
 AppendResult appendToFile(const std::filesystem::path& path, std::string_view bytes, bool create);
 
+// Writes `bytes` as the whole content of the file in place: opened with read
+// and write sharing (created when missing), emptied, written. Unlike a
+// replacement by rename it works while another program holds the file open
+// with sharing, but a reader may see it half written, and a failure part way
+// leaves it so.
+inline bool overwriteInPlace(const std::filesystem::path& path, std::string_view bytes) {
+  return appendToFile(path, bytes, /*create=*/true) == AppendResult::Written;
+}
+
 // When the file was created; nothing if the file cannot be looked at. Where
 // creation times cannot be set (POSIX), the earlier of the recorded creation
 // and the last write, or the last write alone where no creation is recorded.

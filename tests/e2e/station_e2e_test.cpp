@@ -337,6 +337,32 @@ TEST_F(ProxyRun, WithoutEnableWXNothingIsStartedAndAnEndRequestEndsTheProxy) {
   EXPECT_NE(log.find("SESSION FINISH"), std::string::npos);
 }
 
+// The code page setting holds from the session's first line: with UTF-8 the
+// whole file reads as UTF-8, tags of the first lines included.
+TEST_F(ProxyRun, TheLogIsInTheConfiguredCodePageFromItsFirstLine) {
+  writeRegistry(R"("enableWX": "true", "wxModel": "WX.exe")", R"("ansiCodePage": "65001")");
+  startProxy();
+  EXPECT_GT(stationWindow(), 0);
+  ASSERT_TRUE(proxy_->requestEnd());
+  EXPECT_EQ(nextLine(), "closed");
+  EXPECT_EQ(proxy_->wait(30s), 0);
+
+  std::string log;
+  for (const auto& entry : fs::directory_iterator(run_ / "log")) {
+    log += fileContents(entry.path());
+  }
+  const std::size_t start =
+      log.find(" [系统] >>>>>>>>>>>> SESSION START: DBG_LEVEL:31 >>>>>>>>>>>>");
+  ASSERT_NE(start, std::string::npos) << log;
+  EXPECT_EQ(log.rfind("\r\n", start), 0u) << "the session's empty line comes first";
+  EXPECT_NE(log.find(" [成功] **************** rennix start, version=1.12.0.7120", start),
+            std::string::npos);
+  EXPECT_NE(log.find(" [成功] 启动WX.exe程序成功"), std::string::npos);
+  EXPECT_NE(log.find(" [系统] <<<<<<<<<<<< SESSION FINISH"), std::string::npos);
+  EXPECT_EQ(log.find(utf8ToAnsi("[系统]")), std::string::npos) << "a line in code page 936";
+  EXPECT_EQ(log.find(utf8ToAnsi("[成功]")), std::string::npos) << "a line in code page 936";
+}
+
 TEST_F(ProxyRun, StationSimAnnouncesOpensItsDownloadWindowAndEndsOnClose) {
   auto proxy = platform::MessageWindow::create();
   ASSERT_TRUE(proxy);
