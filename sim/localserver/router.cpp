@@ -90,6 +90,11 @@ Answer ActionRouter::route(const std::string& payload) const {
     answer.payload = "{\"success\":tru";
     return answer;
   }
+  if (mode == "deepJson") {
+    answer.payload = "{\"success\":true,\"data\":{\"x\":" + std::string(100000, '[') +
+                     std::string(100000, ']') + "}}";
+    return answer;
+  }
 
   ActionCall call{envelope.action, std::move(envelope.header), std::move(envelope.body), {}};
   ActionResult result =

@@ -14,8 +14,8 @@ char lower(char c) {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -130,8 +130,8 @@ bool RequestFraming::endHead() {
 }
 
 std::size_t RequestFraming::feedBody(std::string_view bytes) {
-  std::size_t take = static_cast<std::size_t>(
-      std::min<std::uint64_t>(bytes.size(), length_ - body_.size()));
+  std::size_t take =
+      static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), length_ - body_.size()));
   body_.append(bytes.substr(0, take));
   if (body_.size() == length_) stage_ = Stage::Done;
   return take;

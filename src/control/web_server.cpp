@@ -48,7 +48,8 @@ class WebServer::Listener final : public httplib::Server {
     new_task_queue = [] { return new PassOnAtOnce; };
     set_payload_max_length(limits.request.maxBodyBytes);
     set_keep_alive_max_count(static_cast<std::size_t>(limits.requestsPerConnection));
-    set_keep_alive_timeout(std::max<time_t>(1, static_cast<time_t>(limits.idleTime.count() / 1000)));
+    set_keep_alive_timeout(
+        std::max<time_t>(1, static_cast<time_t>(limits.idleTime.count() / 1000)));
   }
 
   ~Listener() override { threads_.stopAll(); }

@@ -155,7 +155,8 @@ void findSecretsAsText(std::string_view text, int levels, Spans& spans) {
   scan(
       text,
       [&](const std::string& key, std::size_t value, int) {
-        if (key == "adminToken" || key == "password" || key == "token") addValue(text, value, spans);
+        if (key == "adminToken" || key == "password" || key == "token")
+          addValue(text, value, spans);
       },
       [&](std::size_t begin, std::size_t end) {
         if (levels == 0) return;

@@ -73,11 +73,13 @@ struct HostileCase {
 std::vector<HostileCase> hostileCases() {
   Json line_break = {{"deviceId", "00\r\n01"}, {"employeeId", "0001"}, {"password", ""}};
   return {
-      {"deep_type_of_mock", post("/mock", "{\"type\": " + nestedArrays(100000) + ", \"data\": \"{}\"}"),
+      {"deep_type_of_mock",
+       post("/mock", "{\"type\": " + nestedArrays(100000) + ", \"data\": \"{}\"}"),
        "HTTP/1.1 200 OK", kMockParseFailure, ""},
       {"deep_member_of_update", post("/updateBaseData", "{\"zzz\": " + nestedObjects(100000) + "}"),
        "HTTP/1.1 200 OK", kUpdateParseFailure, ""},
-      {"deep_simulated_data", post("/mock", Json{{"type", "KT"}, {"data", nestedArrays(100000)}}.dump()),
+      {"deep_simulated_data",
+       post("/mock", Json{{"type", "KT"}, {"data", nestedArrays(100000)}}.dump()),
        "HTTP/1.1 200 OK", kMockWriteFailure, ""},
       {"chunked_2_mib", postChunked("/mock", std::string(2 * 1024 * 1024, ' ')),
        "HTTP/1.1 413 Payload Too Large", "", ""},
@@ -85,17 +87,20 @@ std::vector<HostileCase> hostileCases() {
       {"token_in_unreadable_body", post("/updateBaseData", R"({"adminToken":"tok-secret-1")"),
        "HTTP/1.1 200 OK", kUpdateParseFailure, "tok-secret-1"},
       {"password_before_trailing_text",
-       post("/mock",
-            R"({"type":"DL","data":"{\"deviceId\":\"1234567890\",\"employeeId\":\"0001\",\"password\":\"pw-secret-2\"}"} and more)"),
+       post(
+           "/mock",
+           R"({"type":"DL","data":"{\"deviceId\":\"1234567890\",\"employeeId\":\"0001\",\"password\":\"pw-secret-2\"}"} and more)"),
        "HTTP/1.1 200 OK", kMockParseFailure, "pw-secret-2"},
       {"password_as_number",
-       post("/mock", R"({"type":"DL","data":"{\"deviceId\":\"1234567890\",\"password\":98765432}"})"),
+       post("/mock",
+            R"({"type":"DL","data":"{\"deviceId\":\"1234567890\",\"password\":98765432}"})"),
        "HTTP/1.1 200 OK", kMockWriteFailure, "98765432"},
       {"post_without_length",
        "POST /openDownloadTool HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
        "HTTP/1.1 200 OK", R"({"success":false,"errorMsg":"工具尚未启动"})", ""},
-      {"line_break_in_a_field", post("/mock", Json{{"type", "DL"}, {"data", line_break.dump()}}.dump()),
-       "HTTP/1.1 200 OK", kMockWriteFailure, ""},
+      {"line_break_in_a_field",
+       post("/mock", Json{{"type", "DL"}, {"data", line_break.dump()}}.dump()), "HTTP/1.1 200 OK",
+       kMockWriteFailure, ""},
   };
 }
 

@@ -34,8 +34,8 @@ struct Outcome {
 };
 
 void feedAll(Outcome& out, const std::string& bytes, bool byte_by_byte) {
-  while (out.used < bytes.size() && (out.framing.stage() == Stage::Head ||
-                                     out.framing.stage() == Stage::Body)) {
+  while (out.used < bytes.size() &&
+         (out.framing.stage() == Stage::Head || out.framing.stage() == Stage::Body)) {
     std::size_t size = byte_by_byte ? 1 : bytes.size() - out.used;
     std::size_t taken = out.framing.feed(std::string_view(bytes).substr(out.used, size));
     if (taken == 0) break;
@@ -80,20 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"chunks_over_limit",
                     kHead + "Transfer-Encoding: chunked\r\n\r\n8\r\n12345678\r\n8\r\n", 413, ""},
         FramingCase{"huge_chunk_size",
-                    kHead + "Transfer-Encoding: chunked\r\n\r\nffffffffffffffffffff\r\n", 400,
-                    ""},
+                    kHead + "Transfer-Encoding: chunked\r\n\r\nffffffffffffffffffff\r\n", 400, ""},
         FramingCase{"chunk_without_its_line_end",
                     kHead + "Transfer-Encoding: chunked\r\n\r\n2\r\nokX\r\n", 400, ""},
         FramingCase{"other_transfer_coding", kHead + "Transfer-Encoding: gzip, chunked\r\n\r\n",
                     501, ""},
         FramingCase{"length_and_coding",
                     kHead + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n", 400, ""},
-        FramingCase{"lengths_that_differ",
-                    kHead + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n", 400, ""},
+        FramingCase{"lengths_that_differ", kHead + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n",
+                    400, ""},
         FramingCase{"length_not_a_number", kHead + "Content-Length: -1\r\n\r\n", 400, ""},
         FramingCase{"too_many_headers", kHead + "A: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\n\r\n", 431, ""},
-        FramingCase{"head_too_long", kHead + "A: " + std::string(200, 'a') + "\r\n\r\n", 431,
-                    ""},
+        FramingCase{"head_too_long", kHead + "A: " + std::string(200, 'a') + "\r\n\r\n", 431, ""},
         FramingCase{"line_without_its_carriage_return", kHead + "A: 1\n\r\n", 400, ""},
         FramingCase{"folded_header", kHead + "A: 1\r\n 2\r\n\r\n", 400, ""},
         FramingCase{"header_without_name", kHead + ": 1\r\n\r\n", 400, ""},
@@ -104,8 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Framing, StopsAtTheEndOfTheHeadSoThatItCanBeJudgedFirst) {
   RequestFraming framing(smallLimits());
-  std::string bytes = "POST /mock HTTP/1.1\r\nHost: here\r\nOrigin: http://x\r\n"
-                      "Expect: 100-continue\r\nContent-Length: 3\r\n\r\nabc";
+  std::string bytes =
+      "POST /mock HTTP/1.1\r\nHost: here\r\nOrigin: http://x\r\n"
+      "Expect: 100-continue\r\nContent-Length: 3\r\n\r\nabc";
   std::size_t head = bytes.size() - 3;
   EXPECT_EQ(framing.feed(bytes), head);
   ASSERT_EQ(framing.stage(), Stage::Body);

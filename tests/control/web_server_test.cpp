@@ -130,7 +130,9 @@ class Guarded : public ::testing::Test {
     ASSERT_TRUE(server_.start(kRoutes, &echo_, 0, options));
   }
 
-  std::string statusLineOf(const std::string& answer) { return answer.substr(0, answer.find('\r')); }
+  std::string statusLineOf(const std::string& answer) {
+    return answer.substr(0, answer.find('\r'));
+  }
 
   Echo echo_;
   util::WebServer server_;
@@ -140,11 +142,13 @@ TEST_F(Guarded, EveryWayOfSendingABodyIsHeldToTheLimit) {
   std::string chunked =
       "POST /mock HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
   std::string chunk = "100000\r\n" + std::string(0x100000, 'x') + "\r\n";
-  std::string answer = RawConnection(server_.port()).exchange(chunked + chunk + chunk + "0\r\n\r\n");
+  std::string answer =
+      RawConnection(server_.port()).exchange(chunked + chunk + chunk + "0\r\n\r\n");
   EXPECT_EQ(statusLineOf(answer), "HTTP/1.1 413 Payload Too Large");
 
-  std::string small = "POST /mock HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n"
-                      "Connection: close\r\n\r\n4\r\n{}{}\r\n0\r\n\r\n";
+  std::string small =
+      "POST /mock HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n"
+      "Connection: close\r\n\r\n4\r\n{}{}\r\n0\r\n\r\n";
   answer = RawConnection(server_.port()).exchange(small);
   EXPECT_EQ(statusLineOf(answer), "HTTP/1.1 200 OK");
   EXPECT_NE(answer.find("\"body\":\"{}{}\""), std::string::npos) << answer;

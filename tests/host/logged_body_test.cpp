@@ -25,8 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, LoggedBody,
     testing::Values(
         // Readable bodies: spacing, key order and escapes stay as they came.
-        BodyCase{"admin_token",
-                 R"({ "shopName" : "好味道\u0021", "adminToken" : "secret" })",
+        BodyCase{"admin_token", R"({ "shopName" : "好味道\u0021", "adminToken" : "secret" })",
                  R"({ "shopName" : "好味道\u0021", "adminToken" : "***" })"},
         BodyCase{"admin_token_as_number", R"({"adminToken": 7})", R"({"adminToken": ***})"},
         BodyCase{"escaped_key", R"({"admin\u0054oken":"secret"})", R"({"admin\u0054oken":"***"})"},
@@ -51,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                  " and more"},
         BodyCase{"token_as_number", R"([{"token": 12345, "password" :"p"}])",
                  R"([{"token": ***, "password" :"***"}])"},
-        BodyCase{"not_json", "not json", "not json"},
-        BodyCase{"empty", "", ""}),
+        BodyCase{"not_json", "not json", "not json"}, BodyCase{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoggedBodyLength, ALongBodyIsCutBetweenCharactersAndItsLengthNamed) {
