@@ -1,7 +1,5 @@
 #include "platform/stream_socket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,23 +20,6 @@ SocketWait waitFor(std::intptr_t socket, short events, std::chrono::milliseconds
     if (n > 0) return SocketWait::Ready;
     if (n == 0) return SocketWait::TimedOut;
     if (errno != EINTR) return SocketWait::Failed;
-  }
-}
-
-void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.ss_family == AF_INET) {
-    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-    if (::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text)) {
-      ip = text;
-      port = ntohs(v4.sin_port);
-    }
-  } else if (address.ss_family == AF_INET6) {
-    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-    if (::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text)) {
-      ip = text;
-      port = ntohs(v6.sin6_port);
-    }
   }
 }
 
@@ -76,24 +57,6 @@ void shutdownSocket(std::intptr_t socket) {
 
 void closeSocket(std::intptr_t socket) {
   ::close(static_cast<int>(socket));
-}
-
-void peerAddress(std::intptr_t socket, std::string& ip, int& port) {
-  ip.clear();
-  port = -1;
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  if (::getpeername(static_cast<int>(socket), reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    addressOf(address, ip, port);
-}
-
-void localAddress(std::intptr_t socket, std::string& ip, int& port) {
-  ip.clear();
-  port = -1;
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  if (::getsockname(static_cast<int>(socket), reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    addressOf(address, ip, port);
 }
 
 }  // namespace platform

@@ -1,9 +1,6 @@
 #include "platform/stream_socket.h"
 
-// clang-format off
 #include <winsock2.h>
-#include <ws2tcpip.h>
-// clang-format on
 
 #include <algorithm>
 #include <climits>
@@ -24,23 +21,6 @@ SocketWait waitFor(std::intptr_t socket, SHORT events, std::chrono::milliseconds
   int n = ::WSAPoll(&one, 1, static_cast<INT>(std::max<long long>(0, limit.count())));
   if (n > 0) return SocketWait::Ready;
   return n == 0 ? SocketWait::TimedOut : SocketWait::Failed;
-}
-
-void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.ss_family == AF_INET) {
-    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-    if (::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text)) {
-      ip = text;
-      port = ntohs(v4.sin_port);
-    }
-  } else if (address.ss_family == AF_INET6) {
-    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-    if (::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text)) {
-      ip = text;
-      port = ntohs(v6.sin6_port);
-    }
-  }
 }
 
 }  // namespace
@@ -73,24 +53,6 @@ void shutdownSocket(std::intptr_t socket) {
 
 void closeSocket(std::intptr_t socket) {
   ::closesocket(handle(socket));
-}
-
-void peerAddress(std::intptr_t socket, std::string& ip, int& port) {
-  ip.clear();
-  port = -1;
-  sockaddr_storage address{};
-  int length = sizeof address;
-  if (::getpeername(handle(socket), reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    addressOf(address, ip, port);
-}
-
-void localAddress(std::intptr_t socket, std::string& ip, int& port) {
-  ip.clear();
-  port = -1;
-  sockaddr_storage address{};
-  int length = sizeof address;
-  if (::getsockname(handle(socket), reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    addressOf(address, ip, port);
 }
 
 }  // namespace platform
