@@ -13,6 +13,7 @@ struct Fault {
   // Names as they appear in a fault record's "mode".
   //   "refuse"       success false with errorCode and errorMsg
   //   "invalidJson"  an answer frame whose payload is not JSON
+  //   "deepJson"     an answer nested 100000 levels deep
   //   "nullMembers"  the normal answer with the listed members set to null
   //   "splitWrites"  the normal answer written in three pieces, pauseMs apart
   //   "close"        close the connection without answering

@@ -93,6 +93,11 @@ Answer ActionRouter::route(const std::string& payload) const {
     answer.payload = "{\"success\":tru";
     return answer;
   }
+  if (mode == "deepJson") {
+    answer.payload = "{\"success\":true,\"data\":{\"x\":" + std::string(100000, '[') +
+                     std::string(100000, ']') + "}}";
+    return answer;
+  }
 
   ActionResult result =
       mode == "refuse" ? ActionResult::refused(fault->errorCode, fault->errorMsg) : dispatch(call);

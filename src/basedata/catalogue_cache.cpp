@@ -132,9 +132,12 @@ void CatalogueCache::load() {
 
   std::string error;
   Buckets loaded;
-  nlohmann::json document = nlohmann::json::parse(content.str(), nullptr, false);
-  bool ok = !document.is_discarded() && (document.is_null() || document.is_object());
-  if (!ok) error = "not a JSON object";
+  nlohmann::json document;
+  bool ok = json_fields::parseJson(content.str(), document, error);
+  if (ok && !document.is_null() && !document.is_object()) {
+    ok = false;
+    error = "not a JSON object";
+  }
   if (ok && document.is_object()) {
     ok = readSection<TableInfoDTO>(document, std::get<0>(loaded), error) &&
          readSection<CookbookContentDTO>(document, std::get<1>(loaded), error) &&

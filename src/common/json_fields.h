@@ -299,17 +299,24 @@ bool fromJson(nlohmann::json document, T& record, std::string& error) {
   return true;
 }
 
+// The deepest nesting of arrays and objects accepted in a document read from
+// outside. No message of this system nests deeper than six; a deeper one
+// would only serve to exhaust the stack of whatever walks a document
+// recursively (writing, copying, comparing).
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses one JSON document: the one way in for JSON from outside (HTTP
+// bodies, simulated-request data, local-server answers, files). False, with
+// the reason in `error`, for text that is not JSON or nests deeper than
+// kMaxJsonDepth.
+bool parseJson(std::string_view text, nlohmann::json& document, std::string& error);
+
 // Parses one JSON document and reads the record from it; text that is not
 // JSON fails with the parser's own message.
 template <Record T>
 bool fromJsonText(std::string_view text, T& record, std::string& error) {
   nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-    return false;
-  }
+  if (!parseJson(text, document, error)) return false;
   return fromJson(std::move(document), record, error);
 }
 
