@@ -76,6 +76,8 @@ CatalogueCache::CatalogueCache(std::filesystem::path file) : file_(std::move(fil
   load();
 }
 
+CatalogueCache::CatalogueCache(std::filesystem::path file, Empty) : file_(std::move(file)) {}
+
 std::optional<std::string> CatalogueCache::findTableCodeByTableId(
     const std::string& table_id) const {
   return findFirst<TableInfoDTO>([&](const TableInfoDTO& t) { return t.tableId == table_id; });
@@ -88,7 +90,7 @@ std::optional<std::string> CatalogueCache::findCategoryCodeByCategoryId(
 }
 
 std::optional<std::string> CatalogueCache::findDishCodeBySkuId(const std::string& sku_id) const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   auto found = dish_codes_by_sku_.find(sku_id);
   if (found == dish_codes_by_sku_.end() || found->second.empty()) return std::nullopt;
   return *found->second.begin();
@@ -114,13 +116,20 @@ std::optional<std::string> CatalogueCache::findCookingMethodCodeById(
 }
 
 void CatalogueCache::clear() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   std::apply([](auto&... b) { (b.clear(), ...); }, buckets_);
   dish_codes_by_sku_.clear();
 }
 
+void CatalogueCache::swapContents(CatalogueCache& other) {
+  if (&other == this) return;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  buckets_.swap(other.buckets_);
+  dish_codes_by_sku_.swap(other.dish_codes_by_sku_);
+}
+
 void CatalogueCache::load() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   std::apply([](auto&... b) { (b.clear(), ...); }, buckets_);
   dish_codes_by_sku_.clear();
   std::error_code ec;
@@ -157,7 +166,7 @@ bool CatalogueCache::save() const {
   // an empty cache is "null".
   std::string text;
   try {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     appendSection<ComboDishRule>(text, std::get<Bucket<ComboDishRule>>(buckets_));
     appendSection<CookbookContentDTO>(text, std::get<Bucket<CookbookContentDTO>>(buckets_));
     appendSection<CookingMethodStockDTO>(text, std::get<Bucket<CookingMethodStockDTO>>(buckets_));

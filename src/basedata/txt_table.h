@@ -1,6 +1,7 @@
 #ifndef TOLVANE_BASEDATA_TXT_TABLE_H_
 #define TOLVANE_BASEDATA_TXT_TABLE_H_
 
+#include <exception>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -17,16 +18,29 @@
 bool replaceTable(const std::filesystem::path& path, const std::wstring& file_name,
                   const std::string& content, int rows);
 
+// A table's file as it will be written, kept for writing later.
+struct RenderedTable {
+  std::filesystem::path path;
+  std::wstring fileName;
+  std::string content;  // LF-ended lines
+  int rows = 0;
+
+  // Replaces the file and logs the outcome, as TxtFile::finish does.
+  bool write() const { return replaceTable(path, fileName, content, rows); }
+};
+
 // One base-data table: rows collected in order, written as one file into the
 // TXT folder when the table is finished (explicitly, or when it goes out of
-// use), each row one CR LF line in its fixed layout.
+// use other than by an exception), each row one CR LF line in its fixed
+// layout.
 template <class T>
 class TxtFile final : public ITxtFile {
  public:
   TxtFile() : ITxtFile(T::kFileName) {}
   explicit TxtFile(std::wstring file_name) : ITxtFile(std::move(file_name)) {}
   ~TxtFile() override {
-    if (!finished_) finish();
+    // A step cut short by an exception leaves the old file in place.
+    if (!finished_ && std::uncaught_exceptions() <= uncaught_) finish();
   }
   TxtFile(const TxtFile&) = delete;
   TxtFile& operator=(const TxtFile&) = delete;
@@ -35,11 +49,18 @@ class TxtFile final : public ITxtFile {
   const std::vector<T>& rows() const { return rows_; }
 
   // Writes the file once and logs "导出[...]成功，共[n]条数据" or the failure.
-  bool finish() {
+  bool finish() { return render().write(); }
+
+  // The file this table would write now; the table then counts as finished
+  // and writes nothing itself. Its rows are let go.
+  RenderedTable render() {
     finished_ = true;
     std::ostringstream content;
     writeContent(content);
-    return replaceTable(path(), fileName(), content.str(), static_cast<int>(rows_.size()));
+    RenderedTable rendered{path(), fileName(), std::move(content).str(),
+                           static_cast<int>(rows_.size())};
+    rows_ = {};
+    return rendered;
   }
 
  protected:
@@ -50,6 +71,7 @@ class TxtFile final : public ITxtFile {
  private:
   std::vector<T> rows_;
   bool finished_ = false;
+  int uncaught_ = std::uncaught_exceptions();
 };
 
 #endif  // TOLVANE_BASEDATA_TXT_TABLE_H_

@@ -128,7 +128,7 @@ void DishExport::finish() {
   child_codes_.report(messages,
                       "以下套餐菜子菜编码配置不正确（需要是长度为5位的数字），无法下载到基站：");
 
-  contents_.finish();
-  sets_.finish();
-  dishes_.finish();
+  tables_.add(contents_);
+  tables_.add(sets_);
+  tables_.add(dishes_);
 }
