@@ -42,10 +42,10 @@ class CatalogueCache {
   struct Empty {};
   CatalogueCache(std::filesystem::path file, Empty);
 
-  // Stores a copy under `key`, replacing what was there.
+  // Stores the record under `key`, replacing what was there.
   template <class T>
-  void put(const std::string& key, const T& record) {
-    auto stored = std::make_shared<const T>(record);
+  void put(const std::string& key, T record) {
+    auto stored = std::make_shared<const T>(std::move(record));
     std::unique_lock lock(mutex_);
     auto& slot = bucket<T>()[key];
     if constexpr (std::is_same_v<T, DishInfoDTO>) indexDish(key, slot.get(), stored.get());

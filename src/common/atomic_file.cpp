@@ -4,13 +4,20 @@
 #include <system_error>
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  return writeFileAtomically(path, [bytes](std::ostream& out) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  });
+}
+
+bool writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<void(std::ostream&)>& write) {
   std::filesystem::path temporary = path;
   temporary += ".tmp";
   try {
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
       if (!out) return false;
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      write(out);
       out.flush();
       if (!out) throw std::ios_base::failure("write failed");
     }

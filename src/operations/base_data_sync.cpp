@@ -115,7 +115,7 @@ void BaseDataSync::exportDishes(const std::string& token, BaseDataMessages& mess
       run.pageFailed();
       break;
     }
-    run.addPage(answer.data.dishList);
+    run.addPage(std::move(answer.data.dishList));
     if (answer.data.completed) break;
   }
   run.finish();

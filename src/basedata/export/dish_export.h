@@ -26,15 +26,15 @@ class DishExport {
   DishExport(CatalogueCache& cache, PendingTables& tables, BaseDataMessages& messages)
       : cache_(cache), tables_(tables), messages_(messages) {}
 
-  // Classifies one page's dishes in order.
-  void addPage(const std::vector<DishInfoDTO>& dishes);
+  // Classifies one page's dishes in order; the exported ones are kept.
+  void addPage(std::vector<DishInfoDTO> dishes);
 
   // The paging stopped at a page that could not be read.
   void pageFailed();
 
   void finish();
 
-  void exportSingleDish(const DishInfoDTO& dish);
+  void exportSingleDish(DishInfoDTO dish);
   void exportSetMeal(const DishInfoDTO& dish);
 
  private:
