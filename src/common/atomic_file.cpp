@@ -3,14 +3,15 @@
 #include <fstream>
 #include <system_error>
 
-AtomicWrite replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+AtomicWrite replaceFileAtomically(const std::filesystem::path& path,
+                                  const std::function<void(std::ostream&)>& write) {
   std::filesystem::path temporary = path;
   temporary += ".tmp";
   try {
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
       if (!out) return AtomicWrite::Failed;
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      write(out);
       out.flush();
       if (!out) throw std::ios_base::failure("write failed");
     }
@@ -26,6 +27,17 @@ AtomicWrite replaceFileAtomically(const std::filesystem::path& path, std::string
   return AtomicWrite::RenameRefused;
 }
 
+AtomicWrite replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  return replaceFileAtomically(path, [bytes](std::ostream& out) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  });
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   return replaceFileAtomically(path, bytes) == AtomicWrite::Replaced;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<void(std::ostream&)>& write) {
+  return replaceFileAtomically(path, write) == AtomicWrite::Replaced;
 }

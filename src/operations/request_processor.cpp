@@ -14,6 +14,7 @@ RequestProcessor::~RequestProcessor() {
 }
 
 bool RequestProcessor::start() {
+  std::lock_guard exporting(export_mutex_);
   std::lock_guard guard(mutex_);
   if (!agent_) {
     agent_ = options_.agent ? std::make_unique<LocalServerTcpAgent>(*options_.agent)
@@ -23,6 +24,7 @@ bool RequestProcessor::start() {
 }
 
 void RequestProcessor::stop() {
+  std::lock_guard exporting(export_mutex_);
   std::lock_guard guard(mutex_);
   if (!agent_) return;
   agent_->stop();

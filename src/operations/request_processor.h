@@ -27,8 +27,10 @@ inline constexpr const char* kRefusalText = "不支持，请POS端操作";
 //
 // One lock serialises every use of its state: process holds it from the read
 // of the request to the write of the response, and other paths (simulated
-// requests, the base-data export) take the same lock with lock(). The lock is
-// recursive, so a caller holding it may call process.
+// requests) take the same lock with lock(). The lock is recursive, so a
+// caller holding it may call process. The base-data export builds its
+// catalogue aside and takes this lock only to swap it in; exports are
+// serialised by a lock of their own, taken before this one.
 class RequestProcessor {
  public:
   struct Options {
@@ -44,15 +46,18 @@ class RequestProcessor {
   RequestProcessor& operator=(const RequestProcessor&) = delete;
   ~RequestProcessor();
 
-  // Creates and starts the local-server client. True when it started.
+  // Creates and starts the local-server client. True when it started. Waits
+  // for an export under way; not to be called with lock() held.
   bool start();
   // Stops and deletes the local-server client; waits for a request or export
-  // under way.
+  // under way. Not to be called with lock() held.
   void stop();
 
   // The base-data export of the control service ("/updateBaseData") and of
-  // the main window's button; both run under the lock, so no request ever
-  // sees a half-filled cache and two exports never interleave.
+  // the main window's button. Requests are served from the old catalogue
+  // while one runs and from the new one once it is swapped in, never from a
+  // half-filled one; two exports never interleave. Not to be called with
+  // lock() held.
   void updateBaseData(const UpdateBaseDataRequest& request, UpdateBaseDataResponse& response);
   void syncBaseData();
 
@@ -80,6 +85,13 @@ class RequestProcessor {
   // type without a handler gets the refusal.
   void dispatch(const TxtRequest& request, TxtResponse& response);
 
+  // Runs one export, given its BaseDataSync, beside the requests.
+  template <class Run>
+  void runExport(Run run);
+
+  // Held by an export, and by start and stop, which change agent_; taken
+  // before mutex_ when both are.
+  std::mutex export_mutex_;
   std::recursive_mutex mutex_;
   Options options_;
   std::unique_ptr<LocalServerTcpAgent> agent_;

@@ -21,17 +21,26 @@ void withClient(LocalServerTcpAgent* agent,
 
 }  // namespace
 
-void RequestProcessor::updateBaseData(const UpdateBaseDataRequest& request,
-                                      UpdateBaseDataResponse& response) {
-  auto guard = lock();
-  withClient(agent_.get(), options_.agent, [&](LocalServerTcpAgent& agent) {
-    BaseDataSync(agent, cache_, builtInAccount()).updateBaseData(request, response);
+// Exports run one at a time, beside the requests: start and stop, the only
+// ones to change the client, wait for the export, so it needs no request
+// lock until it swaps the new catalogue in.
+template <class Run>
+void RequestProcessor::runExport(Run run) {
+  std::lock_guard exporting(export_mutex_);
+  withClient(agent_.get(), options_.agent, [&](LocalServerTcpAgent& client) {
+    BaseDataSync sync(client, cache_, builtInAccount(), [this](CatalogueCache& fresh) {
+      auto guard = lock();
+      cache_.swapContents(fresh);
+    });
+    run(sync);
   });
 }
 
+void RequestProcessor::updateBaseData(const UpdateBaseDataRequest& request,
+                                      UpdateBaseDataResponse& response) {
+  runExport([&](BaseDataSync& sync) { sync.updateBaseData(request, response); });
+}
+
 void RequestProcessor::syncBaseData() {
-  auto guard = lock();
-  withClient(agent_.get(), options_.agent, [&](LocalServerTcpAgent& agent) {
-    BaseDataSync(agent, cache_, builtInAccount()).syncBaseData();
-  });
+  runExport([](BaseDataSync& sync) { sync.syncBaseData(); });
 }
