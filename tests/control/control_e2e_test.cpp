@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         MockCase{"open_table_zeros",
                  "KT",
                  "{}",
-                 {"KT   001", "不支持，请POS端操作"},
+                 {"KT   001", "尚未登录"},
                  "KT   001\r\n0000 00 00000 0000000 00000000\r\n"},
         MockCase{"data_not_json", "KT", "{", {"写入mock数据到本地文件失败"}, nullptr},
         MockCase{"member_not_text",
