@@ -57,7 +57,8 @@ class WebServer {
   using Routes = std::map<std::string, std::string>;
 
   WebServer();
-  // Stops the server and waits for its thread.
+  // Stops the server and waits for its threads, the connections' included
+  // (a request being answered is answered to its end).
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
