@@ -194,8 +194,8 @@ Stand& stand() {
   return s;
 }
 
-void BM_OrderRequestCycle(benchmark::State& state) {
-  Stand& s = stand();
+// The order through the request cycle, again and again.
+void runOrders(benchmark::State& state, Stand& s) {
   for (auto _ : state) {
     if (!s.processor->process(1)) {
       state.SkipWithError("no answer written");
@@ -206,6 +206,10 @@ void BM_OrderRequestCycle(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_OrderRequestCycle(benchmark::State& state) {
+  runOrders(state, stand());
+}
 BENCHMARK(BM_OrderRequestCycle)->UseRealTime();
 
 // The same with the flow numbers kept in memory only: what writing them down
@@ -214,15 +218,7 @@ void BM_OrderRequestCycleFilterInMemory(benchmark::State& state) {
   Stand& s = stand();
   FlowNumberFilter kept = std::exchange(s.processor->flowNumbers(), FlowNumberFilter());
   s.processor->flowNumbers().setClock([&s] { return s.clock += std::chrono::minutes(5); });
-  for (auto _ : state) {
-    if (!s.processor->process(1)) {
-      state.SkipWithError("no answer written");
-      break;
-    }
-    state.PauseTiming();
-    s.clearTable();
-    state.ResumeTiming();
-  }
+  runOrders(state, s);
   s.processor->flowNumbers() = std::move(kept);
 }
 BENCHMARK(BM_OrderRequestCycleFilterInMemory)->UseRealTime();
