@@ -7,7 +7,7 @@ RequestProcessor::RequestProcessor() : RequestProcessor(Options{}) {}
 RequestProcessor::RequestProcessor(Options options)
     : options_(std::move(options)),
       cache_(options_.cacheFile.empty() ? CatalogueCache() : CatalogueCache(options_.cacheFile)),
-      flow_numbers_(cache_.file().parent_path() / "flow_numbers.json") {}
+      flow_numbers_(cache_.file().parent_path() / "flow_numbers.jsonl") {}
 
 RequestProcessor::~RequestProcessor() {
   stop();

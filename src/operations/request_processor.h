@@ -23,7 +23,7 @@ inline constexpr const char* kRefusalText = "不支持，请POS端操作";
 // client (from start to stop), the catalogue cache (loaded at construction)
 // the sign-in table of the handhelds (empty at construction) and the filter
 // of recent orders' flow numbers (loaded at construction from
-// flow_numbers.json beside the cache file).
+// flow_numbers.jsonl beside the cache file).
 //
 // One lock serialises every use of its state: process holds it from the read
 // of the request to the write of the response, and other paths (simulated
