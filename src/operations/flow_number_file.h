@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 // The journal the flow-number filter survives a restart in, beside the
 // catalogue cache (config/flow_numbers.jsonl): one JSON object per line, each

@@ -18,7 +18,8 @@
 //   if (!filter.isNew(flow)) ... refuse as a duplicate
 //   filter.markInFlight(flow);
 //   ... send the order ...
-//   accepted, or no answer read ? filter.remember(flow) : filter.forget(flow);
+//   accepted, or sent whole without an answer read ?
+//       filter.remember(flow) : filter.forget(flow);
 //
 // A filter with a file survives a restart: every change is written down
 // (flow_number_file.h) before the caller goes on, and a restarted filter
