@@ -31,6 +31,10 @@ namespace util {
 // closed after the idle time, heads are bounded (431), and a body over the
 // size limit gets 413 however it is sent (chunked included); a POST without
 // length has an empty body. See RequestFraming.
+//
+// The cross-origin headers go only with the front end's routes
+// ("/updateBaseData", "/openDownloadTool", "/mock"); other routes answer
+// without them, so a page of another origin cannot read their answers.
 class WebServer {
  public:
   class Delegate {
