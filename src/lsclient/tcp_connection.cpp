@@ -118,6 +118,9 @@ ReplyWaiter::Outcome TcpConnection::receive(ReplyWaiter& waiter, Deadline deadli
 void TcpConnection::close() {
   closed_ = true;
   asio::error_code ignored;
+  // Cancelled before the close: under Wine, closing alone leaves a send that
+  // the peer never takes pending for ever, and the run below would wait on it.
+  socket_.cancel(ignored);
   socket_.close(ignored);
   // Lets the cancelled read end here, while the waiter it refers to lives,
   // and leaves the context with no work for its next user. Run, not poll:
