@@ -169,11 +169,14 @@ void CFCLog::write(int level, std::wstring_view message) {
   }
   bool to_file = level <= max_file_level_;
   std::string bytes = to_file ? wideToAnsi(line) : std::string();
+  // Converted before the lock: an export logs answers of a megabyte, and
+  // every other thread's line would wait for their conversion.
+  platform::DebugOutputText debug_text = platform::prepareDebugOutput(line);
 
   Delegate* delegate;
   {
     std::lock_guard lock(mutex_);
-    platform::debugOutput(line);
+    platform::writeDebugOutput(debug_text);
     delegate = delegate_;
     if (to_file) appendToFile(bytes, now);
   }
