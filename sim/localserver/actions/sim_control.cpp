@@ -30,4 +30,10 @@ void addSimControlActions(LocalServer& server, ActionRouter& router) {
     server.faults().set(request.action, request.fault);
     return ActionResult::ok();
   });
+  router.add("/sim/ledger", ActionRouter::Access::kPublic, [&server](const ActionCall&) {
+    LedgerReport answer{server.ledger().placements(),
+                        std::chrono::duration<double, std::milli>(server.busy().busy()).count(),
+                        server.faults().taken()};
+    return ActionResult::ok(json_fields::toJson(answer));
+  });
 }
