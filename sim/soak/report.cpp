@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "load.h"
+
 namespace soak {
 namespace {
 
@@ -48,8 +50,10 @@ void printReport(const SoakReport& report, std::ostream& out) {
   const Tally::Figures& requests = report.requests;
   std::uint64_t total = 0;
   for (const auto& [path, count] : requests.requestsByPath) total += count;
-  out << "soak: " << report.seconds << " s of load, seed " << report.seed
-      << ", 24 handhelds on 8 base stations, 4 \"/mock\" testers, a base-data update every 15 s\n";
+  out << "soak: " << report.seconds << " s of load, seed " << report.seed << ", "
+      << kBaseStations * kHandheldsPerStation << " handhelds on " << kBaseStations
+      << " base stations, " << kMockTesters
+      << " \"/mock\" testers, a base-data update every 15 s\n";
   out << "requests answered: " << total << " (" << listed(requests.requestsByPath) << ", "
       << fixed(static_cast<double>(total) / std::max(report.seconds, 1)) << " a second)\n";
   out << "  by type: " << listed(requests.requestsByCode) << "\n";

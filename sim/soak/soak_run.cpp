@@ -224,6 +224,7 @@ int runSoak(const SoakOptions& options, std::ostream& out) {
     std::this_thread::sleep_for(1s);
     if (proxy->wait(0ms)) {
       tally.problem("the proxy ended during the load, after " + std::to_string(second) + " s");
+      station->giveUp();
       break;
     }
     if (second % 10 == 0) {

@@ -52,7 +52,8 @@ std::uint64_t StationSoftware::starts() {
 
 bool StationSoftware::awaitStart(std::uint64_t seen, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return starts_ > seen; });
+  changed_.wait_for(lock, limit, [&] { return starts_ > seen || gave_up_; });
+  return starts_ > seen;
 }
 
 void StationSoftware::announce() {
@@ -73,8 +74,16 @@ void StationSoftware::hold() {
 // on its way once hold() has returned.
 bool StationSoftware::post(std::int64_t lParam) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !held_; });
-  return platform::postMessage(proxy_, WM_AGENT_NOTIFY, 0, lParam);
+  changed_.wait(lock, [&] { return !held_ || gave_up_; });
+  return !gave_up_ && platform::postMessage(proxy_, WM_AGENT_NOTIFY, 0, lParam);
+}
+
+void StationSoftware::giveUp() {
+  {
+    std::lock_guard lock(mutex_);
+    gave_up_ = true;
+  }
+  changed_.notify_all();
 }
 
 std::uint64_t StationSoftware::received(std::int64_t value) {
@@ -85,7 +94,8 @@ std::uint64_t StationSoftware::received(std::int64_t value) {
 bool StationSoftware::awaitCount(std::int64_t value, std::uint64_t above,
                                  std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return received_[value] > above; });
+  changed_.wait_for(lock, limit, [&] { return received_[value] > above || gave_up_; });
+  return received_[value] > above;
 }
 
 Delivery StationSoftware::deliver(int station, const std::string& bytes,

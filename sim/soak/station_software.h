@@ -74,6 +74,10 @@ class StationSoftware {
   // Message 11 posted and its echo awaited; false when none came.
   bool echo(std::chrono::milliseconds limit);
 
+  // The proxy is gone: every wait ends at once, unanswered, and nothing more
+  // is posted.
+  void giveUp();
+
   // Acknowledgements received so far for lParam `value` (1 to 8, or 11).
   std::uint64_t received(std::int64_t value);
   // Whether the proxy closed the window (WM_CLOSE) and when, at most
@@ -98,6 +102,7 @@ class StationSoftware {
   platform::WindowHandle proxy_ = 0;
   bool held_ = true;  // until the first announcement
   bool closed_ = false;
+  bool gave_up_ = false;
 };
 
 }  // namespace soak
