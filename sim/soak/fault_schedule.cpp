@@ -70,6 +70,32 @@ bool FaultSchedule::send(const std::string& action, const nlohmann::json& fault)
   return taken;
 }
 
+nlohmann::json FaultSchedule::anyFault() {
+  nlohmann::json fault = {{"times", 1}};
+  const std::vector<std::pair<double, std::function<void()>>> modes = {
+      {20, [&] { fault["mode"] = "refuse"; }},
+      {12, [&] { fault["mode"] = "invalidJson"; }},
+      {12, [&] { fault["mode"] = "close"; }},
+      {10, [&] { fault["mode"] = "actClose"; }},
+      {15,
+       [&] {
+         fault["mode"] = "late";
+         fault["delayMs"] = std::uniform_int_distribution<int>(100, 1000)(random_);
+       }},
+      {15,
+       [&] {
+         fault["mode"] = "splitWrites";
+         fault["pauseMs"] = std::uniform_int_distribution<int>(5, 200)(random_);
+       }},
+      {5, [&] { fault["mode"] = "nullMembers"; }},
+      {3, [&] { fault["mode"] = "shortLength"; }},
+      {3, [&] { fault["mode"] = "oversize"; }},
+      {2, [&] { fault["mode"] = "deepJson"; }},
+  };
+  byWeight(random_, modes);
+  return fault;
+}
+
 void FaultSchedule::run(const std::atomic<bool>& stop) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
@@ -78,40 +104,31 @@ void FaultSchedule::run(const std::atomic<bool>& stop) {
   std::vector<double> weights;
   for (const auto& target : targets()) weights.push_back(target.second);
   std::discrete_distribution<std::size_t> action(weights.begin(), weights.end());
+  auto pause = [&](int low, int high) {
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(low, high)(random_)));
+  };
 
   while (!stop) {
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 600)(random_)));
+    pause(0, 300);
     if (stop) break;
+    std::string target;
+    nlohmann::json fault;
     if (Clock::now() >= next_stall) {
-      const auto& [target, mode] = stalls()[stall++ % stalls().size()];
-      send(target, {{"mode", mode}, {"times", 1}});
+      const auto& [stalled, mode] = stalls()[stall++ % stalls().size()];
+      target = stalled;
+      fault = {{"mode", mode}, {"times", 1}};
       next_stall += kBetweenStalls;
-      continue;
+    } else {
+      target = targets()[action(random_)].first;
+      fault = anyFault();
     }
-    nlohmann::json fault = {{"times", 1}};
-    const std::vector<std::pair<double, std::function<void()>>> modes = {
-        {20, [&] { fault["mode"] = "refuse"; }},
-        {12, [&] { fault["mode"] = "invalidJson"; }},
-        {12, [&] { fault["mode"] = "close"; }},
-        {10, [&] { fault["mode"] = "actClose"; }},
-        {15,
-         [&] {
-           fault["mode"] = "late";
-           fault["delayMs"] = std::uniform_int_distribution<int>(100, 1000)(random_);
-         }},
-        {15,
-         [&] {
-           fault["mode"] = "splitWrites";
-           fault["pauseMs"] = std::uniform_int_distribution<int>(5, 200)(random_);
-         }},
-        {5, [&] { fault["mode"] = "nullMembers"; }},
-        {3, [&] { fault["mode"] = "shortLength"; }},
-        {3, [&] { fault["mode"] = "oversize"; }},
-        {2, [&] { fault["mode"] = "deepJson"; }},
-    };
-    byWeight(random_, modes);
-    send(targets()[action(random_)].first, fault);
+    send(target, fault);
+    pause(150, 600);
+    // A fault lasts for its moment: one no request met by then is taken
+    // back, lest it lie in wait for an action that has gone quiet (as the
+    // table list does while a failed export has left no tables to look up).
+    send(target, {{"mode", "none"}});
   }
   clearAll();
 }

@@ -14,9 +14,10 @@
 namespace soak {
 
 // The local server stand-in misbehaving at random moments, as it is told
-// over its own protocol ("/sim/fault"): every few hundred milliseconds one
-// more fault for the next answer of an action the proxy uses, weighted
-// towards the ones every request makes and the order itself. The modes are
+// over its own protocol ("/sim/fault"): one fault after another, each for the
+// next answer of an action the proxy uses (weighted towards the ones every
+// request makes and the order itself) and for a few hundred milliseconds
+// only. The modes are
 // the stand-in's: refusals, answers that are not JSON or nested too deep,
 // members set to null, answers in split writes or late, connections closed
 // with or without the action carried out, bad frame headers. An answer that
@@ -37,6 +38,7 @@ class FaultSchedule {
 
  private:
   bool send(const std::string& action, const nlohmann::json& fault);
+  nlohmann::json anyFault();
   void clearAll();
 
   StandInControl& stand_in_;

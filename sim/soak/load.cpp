@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "answer_texts.h"
 #include "common/text.h"
@@ -86,6 +87,22 @@ void runBaseStation(Shift& shift, int station, std::vector<Handheld> handhelds, 
     handheld.answered(request, lines, random);
     recordOutcome(shift.tally, request, lines);
   }
+}
+
+int runCashier(Shift& shift, StandInControl& standIn, unsigned seed) {
+  Random random(seed);
+  int settled = 0;
+  while (!shift.stop) {
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 1000)(random)));
+    const std::optional<int> orders = standIn.settle(anyOf(random, tableCodes()));
+    if (!orders) {
+      shift.tally.problem("the cashier could not settle a table at localserver-sim");
+    } else if (*orders > 0) {
+      ++settled;
+    }
+  }
+  return settled;
 }
 
 void runMockTester(Shift& shift, unsigned seed) {

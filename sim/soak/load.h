@@ -10,6 +10,7 @@
 #include "busy_meter.h"
 #include "handheld.h"
 #include "planned_request.h"
+#include "stand_in_control.h"
 #include "station_software.h"
 #include "tally.h"
 
@@ -47,6 +48,12 @@ void runBaseStation(Shift& shift, int station, std::vector<Handheld> handhelds, 
 
 // A tester at "/mock" until `stop`.
 void runMockTester(Shift& shift, unsigned seed);
+
+// The cashier until `stop`: every second or so a table settled at the POS,
+// as guests pay and leave, so that the shop's orders turn over as a real
+// shop's do (without it, orders and the answers about them only grow). How
+// many tables with orders were settled.
+int runCashier(Shift& shift, StandInControl& standIn, unsigned seed);
 
 // What an answer (lines after the header, UTF-8) to an order or a temporary
 // dish tells the tally.

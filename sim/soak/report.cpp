@@ -80,6 +80,7 @@ void printReport(const SoakReport& report, std::ostream& out) {
   out << "  temporary dishes: " << orders.temporaryAccepted << " accepted, "
       << orders.temporaryPlaced << " placed (" << orders.temporaryUnanswered
       << " with the answer withheld)\n";
+  out << "tables settled at the cashier: " << report.tablesSettled << "\n";
   out << "faults switched on: " << listed(report.faultsSwitched) << "\n";
   out << "faults that met a request: " << listed(report.faultsTaken) << "\n";
   out << "base-data updates: " << report.updates.asked << " asked, " << report.updates.answered

@@ -21,6 +21,7 @@ struct SoakReport {
   std::vector<std::string> acknowledgements;  // what the counts came to
   OrderCheck orders;
   UpdateFigures updates;
+  int tablesSettled = 0;
   std::map<std::string, int> faultsSwitched;
   std::map<std::string, int> faultsTaken;
   double serverBusySeconds = 0;  // the stand-in answering

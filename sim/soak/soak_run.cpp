@@ -209,6 +209,8 @@ int runSoak(const SoakOptions& options, std::ostream& out) {
   std::thread watcher([&] { samples = watchProcess(proxy->processId(), stopWatching, start); });
   FaultSchedule faults(standIn, options.seed);
   std::thread faulting([&] { faults.run(stop); });
+  int tablesSettled = 0;
+  std::thread cashier([&] { tablesSettled = runCashier(shift, standIn, options.seed + 7); });
   UpdateFigures updates;
   std::thread updating([&] { updates = runBaseDataUpdates(shift, kUpdateInterval); });
   std::vector<std::thread> load;
@@ -237,6 +239,7 @@ int runSoak(const SoakOptions& options, std::ostream& out) {
   stop = true;
   for (std::thread& thread : load) thread.join();
   updating.join();
+  cashier.join();
   faulting.join();
   stopWatching = true;
   watcher.join();
@@ -263,6 +266,7 @@ int runSoak(const SoakOptions& options, std::ostream& out) {
   }
   report.faultsSwitched = faults.counts();
   report.updates = updates;
+  report.tablesSettled = tablesSettled;
   report.resources = judgeFlatness(samples, std::max(15.0, loadSeconds / 4));
 
   ending.push_back(std::string("proxy alive at the end of the load: ") + (alive ? "yes" : "NO"));

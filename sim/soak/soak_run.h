@@ -15,7 +15,8 @@ struct SoakOptions {
 // The whole soak. The proxy and localserver-sim are started from the run
 // folder, this program being the station software; then, for `seconds`, the
 // handhelds of eight base stations, four "/mock" testers, a base-data update
-// every 15 s and the stand-in's faults at random moments. Afterwards it
+// every 15 s, the cashier settling tables and the stand-in's faults at random
+// moments. Afterwards it
 // checks that every request was answered once and with its own answer, that
 // the orders the stand-in holds are the ones the proxy accepted (a
 // difference only where a fault withheld the server's answer), that the

@@ -39,6 +39,13 @@ bool StandInControl::fault(const std::string& action, const nlohmann::json& faul
   return ask("/sim/fault", {{"action", action}, {"fault", fault}}, answer, error);
 }
 
+std::optional<int> StandInControl::settle(const std::string& tableCode) {
+  nlohmann::json answer;
+  std::string error;
+  if (!ask("/sim/settle", {{"customCode", tableCode}}, answer, error)) return std::nullopt;
+  return answer["data"].value("orders", 0);
+}
+
 bool StandInControl::ledger(LedgerReport& report, std::string& error) {
   nlohmann::json answer;
   return ask("/sim/ledger", nlohmann::json::object(), answer, error) &&

@@ -2,6 +2,7 @@
 #define TOLVANE_SIM_SOAK_STAND_IN_CONTROL_H_
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "ledger.h"
@@ -10,7 +11,8 @@
 namespace soak {
 
 // localserver-sim's own actions, asked over its protocol on a loopback port:
-// faults switched on ("/sim/fault") and its ledger read ("/sim/ledger").
+// faults switched on ("/sim/fault"), tables settled as the cashier does
+// ("/sim/settle") and its ledger read ("/sim/ledger").
 // Thread-safe.
 class StandInControl {
  public:
@@ -18,6 +20,9 @@ class StandInControl {
 
   // Switches `fault` on for `action`; false when the stand-in did not take it.
   bool fault(const std::string& action, const nlohmann::json& fault);
+  // Settles the table with this handheld code; how many orders it closed,
+  // nothing when the stand-in did not settle it.
+  std::optional<int> settle(const std::string& tableCode);
   // False with a message when the ledger cannot be had.
   bool ledger(LedgerReport& report, std::string& error);
 

@@ -139,6 +139,26 @@ TEST_F(LocalServerTest, TheLedgerTellsEveryPlacementAndTheAnswersWithheld) {
   EXPECT_GT(ledger.busyMs, 0);
 }
 
+// A long run keeps the shop's orders turning over as guests pay and leave.
+TEST_F(LocalServerTest, TheCashierSettlesATableByItsHandheldCode) {
+  actAsMaster();
+  auto settle = [this](const std::string& code) {
+    const nlohmann::json envelope = {
+        {"action", "/sim/settle"}, {"header", {{"token", ""}}}, {"body", {{"customCode", code}}}};
+    std::string answer;
+    EXPECT_TRUE(agent_->exchange("127.0.0.1", envelope.dump(), answer));
+    return nlohmann::json::parse(answer);
+  };
+  // Table T0006 has two orders open at start.
+  EXPECT_EQ(settle("0006")["data"]["orders"], 2);
+  EXPECT_EQ(settle("0006")["data"]["orders"], 0);
+  EXPECT_EQ(settle("9999")["errorCode"], "ERR_TABLE_NOT_EXIST");
+  server_->withFloor([](Shop&, Floor& floor) {
+    EXPECT_TRUE(floor.ordersOfTable("T0006").empty());
+    EXPECT_EQ(floor.ordersOfTable("T0005").size(), 1u);
+  });
+}
+
 TEST(LocalServerProgramTest, RefusesBadArgumentsAndAMissingShop) {
   std::string program = TOLVANE_LOCALSERVER_SIM;
   EXPECT_EQ(platform::runHiddenCommand("\"" + program + "\" --port 70000"), 2);
