@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/log.h"
@@ -19,7 +20,7 @@
 #include "local_server.h"
 #include "lsclient/frame.h"
 #include "operations/request_processor.h"
-#include "platform/process.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -193,8 +194,8 @@ Stand& stand() {
   return s;
 }
 
-void BM_OrderRequestCycle(benchmark::State& state) {
-  Stand& s = stand();
+// The order through the request cycle, again and again.
+void runOrders(benchmark::State& state, Stand& s) {
   for (auto _ : state) {
     if (!s.processor->process(1)) {
       state.SkipWithError("no answer written");
@@ -205,7 +206,22 @@ void BM_OrderRequestCycle(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_OrderRequestCycle(benchmark::State& state) {
+  runOrders(state, stand());
+}
 BENCHMARK(BM_OrderRequestCycle)->UseRealTime();
+
+// The same with the flow numbers kept in memory only: what writing them down
+// (twice an order) costs.
+void BM_OrderRequestCycleFilterInMemory(benchmark::State& state) {
+  Stand& s = stand();
+  FlowNumberFilter kept = std::exchange(s.processor->flowNumbers(), FlowNumberFilter());
+  s.processor->flowNumbers().setClock([&s] { return s.clock += std::chrono::minutes(5); });
+  runOrders(state, s);
+  s.processor->flowNumbers() = std::move(kept);
+}
+BENCHMARK(BM_OrderRequestCycleFilterInMemory)->UseRealTime();
 
 void BM_OrderExchangesFloor(benchmark::State& state) {
   Stand& s = stand();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "control/connection.h"
 #include "control/connection_threads.h"
@@ -25,6 +26,11 @@ void setCrossOriginHeaders(const httplib::Request& request, httplib::Response& r
   response.set_header("Access-Control-Allow-Headers",
                       "X-Requested-With, Content-Type, Accept, Origin, Authorization");
   response.set_header("Access-Control-Allow-Methods", "OPTIONS, GET, POST, HEAD");
+}
+
+bool isControlPath(const std::string& path) {
+  return std::find(std::begin(kControlPaths), std::end(kControlPaths), path) !=
+         std::end(kControlPaths);
 }
 
 // The library hands each accepted connection to its task queue; this one
@@ -123,8 +129,13 @@ bool WebServer::start(const Routes& routes, Delegate* delegate, int port, const 
         delegate->handleRequest(request, response);
       });
     } else if (method == "POST") {
-      server.Post(path, [delegate](const httplib::Request& request, httplib::Response& response) {
-        setCrossOriginHeaders(request, response);
+      // The cross-origin headers are for the front end's pages; every other
+      // route (the console's) answers its own page only and lets no other
+      // origin read the answer.
+      bool cross_origin = isControlPath(path);
+      server.Post(path, [delegate, cross_origin](const httplib::Request& request,
+                                                 httplib::Response& response) {
+        if (cross_origin) setCrossOriginHeaders(request, response);
         delegate->handleRequest(request, response);
       });
     }

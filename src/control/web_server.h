@@ -31,6 +31,10 @@ namespace util {
 // closed after the idle time, heads are bounded (431), and a body over the
 // size limit gets 413 however it is sent (chunked included); a POST without
 // length has an empty body. See RequestFraming.
+//
+// The cross-origin headers go only with the front end's routes
+// ("/updateBaseData", "/openDownloadTool", "/mock"); other routes answer
+// without them, so a page of another origin cannot read their answers.
 class WebServer {
  public:
   class Delegate {
@@ -57,7 +61,8 @@ class WebServer {
   using Routes = std::map<std::string, std::string>;
 
   WebServer();
-  // Stops the server and waits for its thread.
+  // Stops the server and waits for its threads, the connections' included
+  // (a request being answered is answered to its end).
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;

@@ -14,12 +14,12 @@ inline constexpr std::size_t kLoggedBodyBytes = 64 * 1024;
 // and followed by "...(共<n>字节)" with its whole length.
 //
 // In a body that is a JSON object the secrets are the value of "adminToken"
-// and, when "type" is "DL", the "password" inside the "data" text. A body
-// that is not one (cut short, trailing text, another JSON value) cannot be
-// read that way: there the value after any "adminToken", "password" or
-// "token" key is a secret, wherever it stands, text inside text included.
-// A secret is a string's content or a number; an empty string hides nothing
-// and stays.
+// and, when "type" is "DL", the "password" inside the "data" text. Text that
+// cannot be read that way (a body or sign-in data cut short, with trailing
+// text, or another JSON value) is searched as text: the value after any
+// "adminToken", "password" or "token" key is a secret, wherever it stands,
+// text inside text included. A secret is a string's content or a number; an
+// empty string hides nothing and stays.
 std::string loggedBody(std::string_view body);
 
 #endif  // TOLVANE_HOST_LOGGED_BODY_H_

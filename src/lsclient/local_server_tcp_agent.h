@@ -176,6 +176,14 @@ class LocalServerTcpAgent {
 
   const Options& options() const { return options_; }
 
+  // The device id and master address (with the port) the next request would
+  // use, as far as they are known; nothing is read or looked up.
+  struct KnownEndpoint {
+    std::string deviceId;
+    std::string masterAddress;  // "<address>:<port>"; empty until looked up
+  };
+  KnownEndpoint knownEndpoint();
+
  private:
   // A fresh envelope of `action` around `body`, sent with the token and
   // grant.

@@ -47,14 +47,13 @@ void BaseDataSync::updateBaseData(const UpdateBaseDataRequest& request,
   response.success = false;
 }
 
-void BaseDataSync::syncBaseData() {
+void BaseDataSync::syncBaseData(BaseDataMessages& messages) {
   writeLog(kLogSuccess, L"开始从本地服务获取基础数据，并格式化输出到TXT文件中");
   std::optional<std::string> token = signInBuiltIn();
   if (!token) return;
-  BaseDataMessages discarded;
-  exportTables(*token, discarded);
-  exportCategories(*token, discarded);
-  exportDishes(*token, discarded);
+  exportTables(*token, messages);
+  exportCategories(*token, messages);
+  exportDishes(*token, messages);
   publishAndSave();
   writeLog(kLogSuccess, L"结束从本地服务获取基础数据，点击[打开基础数据文件目录]按钮可查看");
 }

@@ -43,8 +43,9 @@ class BaseDataSync {
   // The update driver of the control service: everything, with the messages.
   void updateBaseData(const UpdateBaseDataRequest& request, UpdateBaseDataResponse& response);
   // The button driver: tables, categories and dishes with the built-in
-  // account; only a start and an end line in the log.
-  void syncBaseData();
+  // account; only a start and an end line in the log. The check messages go
+  // to `messages`, for whoever shows them.
+  void syncBaseData(BaseDataMessages& messages);
 
   // The built-in account's token, or nothing (logged).
   std::optional<std::string> signInBuiltIn();

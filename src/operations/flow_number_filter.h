@@ -4,8 +4,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
+
+#include "operations/flow_number_file.h"
 
 // The flow numbers of recent orders, so that an order which a failing radio
 // link delivers twice is placed once. An entry holds the time point at which
@@ -15,7 +18,8 @@
 //   if (!filter.isNew(flow)) ... refuse as a duplicate
 //   filter.markInFlight(flow);
 //   ... send the order ...
-//   accepted, or no answer read ? filter.remember(flow) : filter.forget(flow);
+//   accepted, or sent whole without an answer read ?
+//       filter.remember(flow) : filter.forget(flow);
 //
 // A filter with a file survives a restart: every change is written down
 // (flow_number_file.h) before the caller goes on, and a restarted filter
@@ -33,9 +37,9 @@ class FlowNumberFilter {
 
   // An empty filter on the system clock, kept in memory only.
   FlowNumberFilter();
-  // A filter kept in `file` as well, starting with what it holds. A missing
-  // or unreadable file gives an empty filter and one error line, and is
-  // written anew.
+  // A filter kept in the journal `file` as well, starting with what it
+  // holds. A missing or unreadable file gives an empty filter and one error
+  // line, and is written anew.
   explicit FlowNumberFilter(std::filesystem::path file);
 
   // Removes every entry that is no longer fresh; true when `flowNumber` has
@@ -62,11 +66,13 @@ class FlowNumberFilter {
 
   bool isFresh(TimePoint madeAt, TimePoint now) const;
   void load();
-  // Writes the fresh entries, when the filter has a file.
-  void save();
+  // Writes the change of `flowNumber` down, when the filter has a file.
+  void record(const std::string& flowNumber, const char* state, TimePoint madeAt);
+  // Replaces the file with the entries still fresh.
+  void compact();
 
   Clock clock_;
-  std::filesystem::path file_;
+  std::optional<FlowNumberJournal> journal_;
   std::unordered_map<std::string, Entry> entries_;
 };
 

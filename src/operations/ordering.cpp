@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basedata/txt_rows.h"
@@ -79,6 +80,41 @@ bool sendRemarks(HandlerContext& context, const std::string& token, const OrderD
   return false;
 }
 
+// Sends the order and answers its outcome. The flow number is written down
+// before the order goes out, so that it counts as one that may have been
+// placed should the program end before the answer is read; then it is
+// remembered when the order was accepted or went out whole without an answer
+// read, and forgotten when it was refused or never went out.
+void placeOrder(HandlerContext& context, const std::string& token, const OrderDetailDTO& order,
+                const std::string& flowNumber, LSTcpDinnerAddItemAndOrderRequestDTO body,
+                TxtResponse& response) {
+  body.orderId = order.orderId;
+  body.businessFormat = order.businessFormat;
+  body.checkBusinessFormat = true;
+  body.preCheck = "N";
+  body.operateItemSourceType = "CURRENT";
+  FlowNumberFilter& flowNumbers = *context.flowNumbers;
+  flowNumbers.markInFlight(flowNumber);
+  LSTcpResponseStatus answer;
+  bool sent = false;
+  const bool answered =
+      context.agent != nullptr && context.agent->dinnerAddItemAndOrder(token, body, answer, &sent);
+  if (!answered) answer = LSTcpResponseStatus();
+  if (answer.success) {
+    response.addLine("点菜成功！");
+    flowNumbers.remember(flowNumber);
+  } else {
+    response.addLine(answer.errorCode == "CAR_B1043" ? "存在未下单的菜品！" : "点菜失败！");
+    if (!answered && sent) {
+      writeLog(kLogError, L"下单结果未知，流水号[%s]记为可能已下单", flowNumber);
+      flowNumbers.remember(flowNumber);
+    } else {
+      flowNumbers.forget(flowNumber);
+    }
+  }
+  writeErrorLines(response, answer.errorMsg);
+}
+
 }  // namespace
 
 void handleOrderDishes(HandlerContext& context, const TxtRequest& request, TxtResponse& response) {
@@ -125,32 +161,5 @@ void handleOrderDishes(HandlerContext& context, const TxtRequest& request, TxtRe
     return;
   }
 
-  body.orderId = order.orderId;
-  body.businessFormat = order.businessFormat;
-  body.checkBusinessFormat = true;
-  body.preCheck = "N";
-  body.operateItemSourceType = "CURRENT";
-  // Written down before it goes out: should the program end before the
-  // answer is read, the order still counts as one that may have been placed.
-  flowNumbers.markInFlight(record.flowNumber);
-  LSTcpResponseStatus answer;
-  bool sent = false;
-  const bool answered =
-      context.agent != nullptr && context.agent->dinnerAddItemAndOrder(token, body, answer, &sent);
-  if (!answered) answer = LSTcpResponseStatus();
-  if (answer.success) {
-    response.addLine("点菜成功！");
-    flowNumbers.remember(record.flowNumber);
-  } else {
-    response.addLine(answer.errorCode == "CAR_B1043" ? "存在未下单的菜品！" : "点菜失败！");
-    if (!answered && sent) {
-      // The local server had the whole order and may have placed it: a
-      // resend must not place it twice.
-      writeLog(kLogError, L"下单结果未知，流水号[%s]记为可能已下单", record.flowNumber);
-      flowNumbers.remember(record.flowNumber);
-    } else {
-      flowNumbers.forget(record.flowNumber);
-    }
-  }
-  writeErrorLines(response, answer.errorMsg);
+  placeOrder(context, token, order, record.flowNumber, std::move(body), response);
 }

@@ -1,6 +1,7 @@
 #ifndef TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
 #define TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "lsclient/local_server_tcp_agent.h"
 #include "operations/flow_number_filter.h"
 #include "operations/handler_context.h"
+#include "operations/processor_activity.h"
 #include "operations/sign_in_table.h"
 
 // The refusal every request type gets that the proxy does not carry out.
@@ -23,7 +25,7 @@ inline constexpr const char* kRefusalText = "不支持，请POS端操作";
 // client (from start to stop), the catalogue cache (loaded at construction)
 // the sign-in table of the handhelds (empty at construction) and the filter
 // of recent orders' flow numbers (loaded at construction from
-// flow_numbers.json beside the cache file).
+// flow_numbers.jsonl beside the cache file).
 //
 // One lock serialises every use of its state: process holds it from the read
 // of the request to the write of the response, and other paths (simulated
@@ -61,6 +63,9 @@ class RequestProcessor {
   void updateBaseData(const UpdateBaseDataRequest& request, UpdateBaseDataResponse& response);
   void syncBaseData();
 
+  // What was last done, for the console; readable at any time.
+  const ProcessorActivity& activity() const { return activity_; }
+
   // The local-server client between start and stop, else null. Use under lock().
   LocalServerTcpAgent* agent() { return agent_.get(); }
   CatalogueCache& cache() { return cache_; }
@@ -85,9 +90,17 @@ class RequestProcessor {
   // type without a handler gets the refusal.
   void dispatch(const TxtRequest& request, TxtResponse& response);
 
-  // Runs one export, given its BaseDataSync, beside the requests.
+  // Runs one export, given its BaseDataSync and its record, beside the
+  // requests; the record is kept as the last export.
   template <class Run>
-  void runExport(Run run);
+  void runExport(const char* source, Run run);
+
+  // Keeps what the console shows of a request cycle that has ended.
+  void recordRequest(const TxtRequest& request, TxtResponse* response, bool answered,
+                     std::chrono::steady_clock::time_point began, const std::string& time);
+  // Keeps the client's endpoint as the console shows it; called where the
+  // client cannot change (under mutex_ or export_mutex_).
+  void recordEndpoint();
 
   // Held by an export, and by start and stop, which change agent_; taken
   // before mutex_ when both are.
@@ -98,6 +111,7 @@ class RequestProcessor {
   CatalogueCache cache_;
   SignInTable sign_ins_;
   FlowNumberFilter flow_numbers_;
+  ProcessorActivity activity_;
 };
 
 #endif  // TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_

@@ -101,6 +101,29 @@ TEST_F(Service, UnknownRoutesAndOversizedBodiesAreAnsweredByTheServer) {
   EXPECT_EQ(echo_.calls, 0);
 }
 
+TEST(WebServer, OnlyTheFrontEndsRoutesCarryCrossOriginHeaders) {
+  Echo echo;
+  util::WebServer server;
+  ASSERT_TRUE(
+      server.start({{"/mock", "POST"}, {"/command/1003", "POST"}, {"/state", "GET"}}, &echo, 0));
+  httplib::Client client("127.0.0.1", server.port());
+  const httplib::Headers origin = {{"Origin", "http://localhost:3000"}};
+  auto mock = client.Post("/mock", origin, "", "text/plain");
+  ASSERT_TRUE(mock);
+  EXPECT_EQ(mock->get_header_value("Access-Control-Allow-Origin"), "http://localhost:3000");
+  auto command = client.Post("/command/1003", origin, "", "text/plain");
+  auto state = client.Get("/state", origin);
+  ASSERT_TRUE(command && state);
+  for (const httplib::Result* other : {&command, &state}) {
+    EXPECT_EQ((*other)->status, 200);
+    EXPECT_FALSE((*other)->has_header("Access-Control-Allow-Origin"));
+    EXPECT_FALSE((*other)->has_header("Access-Control-Allow-Methods"));
+  }
+  auto preflight = client.Options("/command/1003", origin);
+  ASSERT_TRUE(preflight);
+  EXPECT_FALSE(preflight->has_header("Access-Control-Allow-Origin"));
+}
+
 TEST(WebServer, APortInUseIsReportedByStart) {
   Echo echo;
   util::WebServer first;

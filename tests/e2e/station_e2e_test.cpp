@@ -619,10 +619,10 @@ TEST_F(ProxyRun, AnOrderInFlightWhenTheProxyIsKilledIsNotPlacedTwice) {
   }
   ASSERT_EQ(total, "72.00");
 
-  // Written down before it went out.
-  const nlohmann::json inFlight =
-      nlohmann::json::parse(fileContents(run_ / "config" / "flow_numbers.json"), nullptr, false);
-  EXPECT_EQ(inFlight["00000077"]["state"], "inFlight") << inFlight.dump();
+  // Written down before it went out, and nothing since.
+  const std::string journal = fileContents(run_ / "config" / "flow_numbers.jsonl");
+  EXPECT_NE(journal.find(R"({"flowNumber":"00000077","madeAt":)"), std::string::npos) << journal;
+  EXPECT_EQ(journal.substr(journal.rfind(',')), ",\"state\":\"inFlight\"}\n") << journal;
   platform::postMessage(stations_.back(), WM_CLOSE, 0, 0);
   EXPECT_EQ(nextLine(), "closed");
   proxy_->kill();

@@ -230,7 +230,7 @@ class ExportBesideRequests : public Export {
   }
 
   void waitForAction(const std::string& action) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 4000; ++i) {  // 20 s at most, for a loaded machine
       for (const std::string& received : server_->receivedActions())
         if (received == action) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -31,7 +31,7 @@ class UncertainOrders : public OrderingTest {
   }
 
   std::filesystem::path flowNumberFile() const {
-    return folder_.parent_path() / "config" / "flow_numbers.json";
+    return folder_.parent_path() / "config" / "flow_numbers.jsonl";
   }
 
   std::size_t linesMentioning(const std::string& part) const {
@@ -81,37 +81,57 @@ TEST_F(UncertainOrders, ARefusedOrderIsFreeAgainAcrossARestart) {
   EXPECT_EQ(ordersPlaced(), 1u);
 }
 
-// The file holds the entries that are fresh when it is written, each as it
-// stands: it never grows beyond five minutes of orders.
-TEST_F(UncertainOrders, TheFileHoldsTheFreshEntries) {
-  auto now = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767261600000));
+// Every change is a line of the journal; a restart compacts it to the
+// entries still fresh, so it never grows beyond five minutes of orders.
+TEST_F(UncertainOrders, TheJournalKeepsEachChangeAndIsCompactedAtStart) {
+  using std::chrono::system_clock;
+  auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(system_clock::now()) - 6min;
   processor_->flowNumbers().setClock([&now] { return now; });
+  auto line = [&](const std::string& flow, const std::string& state) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    return R"({"flowNumber":")" + flow + R"(","madeAt":)" + std::to_string(ms.count()) +
+           R"(,"state":")" + state + "\"}\n";
+  };
   EXPECT_EQ(order("00000042", kDish), kOrdered);
-  EXPECT_EQ(nlohmann::json::parse(fileContents(flowNumberFile())),
-            nlohmann::json::parse(R"({"00000042":{"madeAt":1767261600000,"state":"placed"}})"));
+  std::string expected = line("00000042", "inFlight") + line("00000042", "placed");
   now += 6min;
   server_->faults().set(kOrder, Fault{.mode = "refuse", .times = 1});
   EXPECT_EQ(order("00000043", kDish), (std::vector<std::string>{"点菜失败！", "模拟拒绝"}));
   EXPECT_EQ(order("00000044", kDish), kOrdered);
-  EXPECT_EQ(nlohmann::json::parse(fileContents(flowNumberFile())),
-            nlohmann::json::parse(R"({"00000044":{"madeAt":1767261960000,"state":"placed"}})"));
-  processor_->flowNumbers().setClock(nullptr);
+  expected += line("00000043", "inFlight") + line("00000043", "dropped") +
+              line("00000044", "inFlight") + line("00000044", "placed");
+  EXPECT_EQ(fileContents(flowNumberFile()), expected);
+
+  restart();
+  EXPECT_EQ(fileContents(flowNumberFile()), line("00000044", "placed"));
 }
 
 TEST_F(UncertainOrders, AMissingOrCorruptFileIsOneErrorLineAndAnEmptyFilter) {
   // The fixture's proxy started without a file, and wrote one.
   EXPECT_EQ(linesMentioning("下单流水号记录文件"), 1u);
-  EXPECT_EQ(fileContents(flowNumberFile()), "{}\n");
+  EXPECT_EQ(fileContents(flowNumberFile()), "");
 
   EXPECT_EQ(order("00000042", kDish), kOrdered);
   processor_.reset();
-  std::ofstream(flowNumberFile(), std::ios::binary | std::ios::trunc) << R"({"00000042":{"madeAt")";
+  std::ofstream(flowNumberFile(), std::ios::binary | std::ios::app) << "{\"flowNumber\":7}\n";
   startProcessor(server_->port());
   EXPECT_EQ(linesMentioning("下单流水号记录文件"), 2u);
   EXPECT_TRUE(log_.mentions("读取下单流水号记录文件["));
   signIn();
   EXPECT_EQ(order("00000042", kDish), kOrdered);
   EXPECT_EQ(ordersPlaced(), 2u);
+}
+
+// A line the program's end cut short is an append that never completed: the
+// lines before it stand.
+TEST_F(UncertainOrders, ALastLineCutShortIsPassedOver) {
+  EXPECT_EQ(order("00000042", kDish), kOrdered);
+  processor_.reset();
+  std::ofstream(flowNumberFile(), std::ios::binary | std::ios::app)
+      << R"({"flowNumber":"00000043","madeAt":17)";
+  restart();
+  EXPECT_EQ(linesMentioning("下单流水号记录文件"), 1u);  // the fixture's first start only
+  EXPECT_EQ(order("00000042", kDish), kDuplicate);
 }
 
 }  // namespace
