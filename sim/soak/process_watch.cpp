@@ -11,6 +11,9 @@ namespace {
 
 constexpr long long kMemoryWanderKiB = 6 * 1024;
 constexpr int kOpenFilesWander = 4;
+// A control connection's thread ends as the next one starts: a sample can
+// catch both.
+constexpr int kThreadsWander = 1;
 
 // The number after "<name>:" in a /proc status file.
 std::optional<long long> statusValue(const std::string& status, const std::string& name) {
@@ -91,17 +94,25 @@ Flatness judgeFlatness(const std::vector<ProcessSample>& samples, double warmUpS
                                   threadsBefore, threadsAfter));
   flatness.lines.push_back(
       format("open files (highest): %.0f after warm-up, %.0f at the end", filesBefore, filesAfter));
-  std::string series = "memory (RSS) through the load, MiB:";
   const std::size_t step = std::max<std::size_t>(1, samples.size() / 12);
-  for (std::size_t i = 0; i < samples.size(); i += step) {
-    series +=
-        format(" %.0fs %.1f", samples[i].atSeconds, static_cast<double>(samples[i].rssKiB) / 1024);
-  }
-  flatness.lines.push_back(series);
+  auto series = [&](const char* title, auto value) {
+    std::string line = title;
+    for (std::size_t i = 0; i < samples.size(); i += step) {
+      line += format(" %.0fs %.1f", samples[i].atSeconds, value(samples[i]));
+    }
+    flatness.lines.push_back(line);
+  };
+  series("memory (RSS) through the load, MiB:",
+         [](const ProcessSample& s) { return static_cast<double>(s.rssKiB) / 1024; });
+  series("threads through the load:",
+         [](const ProcessSample& s) { return static_cast<double>(s.threads); });
+  series("open files through the load:",
+         [](const ProcessSample& s) { return static_cast<double>(s.openFiles); });
   if (rssAfter - rssBefore > std::max(kMemoryWanderKiB, rssBefore / 10)) {
     flatness.problems.push_back("the proxy's memory grew after warm-up");
   }
-  if (threadsAfter > threadsBefore) flatness.problems.push_back("the proxy's threads grew");
+  if (threadsAfter > threadsBefore + kThreadsWander)
+    flatness.problems.push_back("the proxy's threads grew");
   if (filesAfter > filesBefore + kOpenFilesWander) {
     flatness.problems.push_back("the proxy's open files grew");
   }

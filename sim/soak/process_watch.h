@@ -24,8 +24,8 @@ std::optional<ProcessSample> sampleProcess(std::uint32_t pid, double atSeconds);
 // samples from `warmUpSeconds` on are cut in thirds, and the last third may
 // exceed the first by no more than what a process that leaks nothing
 // wanders: memory, by the middle value of each, 6 MiB or a tenth, whichever
-// is more; threads, by the highest, not at all; open files, by the highest,
-// a few, for connections under way.
+// is more; threads, by the highest, by one, for a connection being replaced;
+// open files, by the highest, a few, for connections under way.
 struct Flatness {
   std::vector<std::string> lines;     // the figures, one resource a line
   std::vector<std::string> problems;  // what grew

@@ -77,7 +77,14 @@ std::unique_ptr<ChildProcess> startProxy(const fs::path& run, platform::WindowHa
   options.program = builtProgram(run, "tolvane");
   options.folder = run;
   options.environment = {{"TOLVANE_REGISTRY", pathToUtf8(run / "registry.json")},
-                         {kSoakWindowVariable, std::to_string(window)}};
+                         {kSoakWindowVariable, std::to_string(window)},
+                         // Each control connection has a thread of its own,
+                         // and glibc gives new threads heaps of their own up
+                         // to eight per core: the resident memory then grows
+                         // in steps of a heap's high-water mark as threads
+                         // come and go, which says nothing of a leak. With
+                         // one heap it follows what the proxy holds.
+                         {"MALLOC_ARENA_MAX", "1"}};
   options.outputFile = run / "proxy.out";
   // The debugger output repeats the log (log/ in the run folder) line for
   // line; at this rate of requests it is left out.

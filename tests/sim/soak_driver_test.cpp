@@ -178,7 +178,9 @@ TEST(Resources, FlatOnceWarmedUpUnlessTheyGrow) {
   EXPECT_THAT(soak::judgeFlatness(samples(5000, 0, 0), 10).problems, testing::IsEmpty());
   EXPECT_THAT(soak::judgeFlatness(samples(8000, 0, 0), 10).problems,
               testing::ElementsAre(HasSubstr("memory grew")));
-  EXPECT_THAT(soak::judgeFlatness(samples(0, 1, 0), 10).problems,
+  // One thread more is a connection caught as it was replaced.
+  EXPECT_THAT(soak::judgeFlatness(samples(0, 1, 0), 10).problems, testing::IsEmpty());
+  EXPECT_THAT(soak::judgeFlatness(samples(0, 2, 0), 10).problems,
               testing::ElementsAre(HasSubstr("threads grew")));
   EXPECT_THAT(soak::judgeFlatness(samples(0, 0, 30), 10).problems,
               testing::ElementsAre(HasSubstr("open files grew")));
