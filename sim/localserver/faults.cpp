@@ -30,6 +30,12 @@ std::optional<Fault> FaultTable::take(const std::string& action) {
   auto found = faults_.find(action);
   if (found == faults_.end()) return std::nullopt;
   Fault fault = found->second;
+  ++taken_[fault.mode];
   if (found->second.times > 0 && --found->second.times == 0) faults_.erase(found);
   return fault;
+}
+
+std::map<std::string, int> FaultTable::taken() const {
+  std::lock_guard lock(mutex_);
+  return taken_;
 }

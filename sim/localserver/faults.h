@@ -54,10 +54,13 @@ class FaultTable {
   void clear();
   // The fault for this answer, counting it against `times`.
   std::optional<Fault> take(const std::string& action);
+  // How many answers each mode has applied to so far.
+  std::map<std::string, int> taken() const;
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::map<std::string, Fault> faults_;
+  std::map<std::string, int> taken_;
 };
 
 #endif  // TOLVANE_SIM_LOCALSERVER_FAULTS_H_

@@ -87,6 +87,11 @@ void Floor::merge(FloorOrder& main, const std::string& subOrderId) {
   orders_.erase(sub);
 }
 
+int Floor::settle(const std::string& tableId) {
+  return static_cast<int>(
+      std::erase_if(orders_, [&](const auto& entry) { return entry.second.tableId == tableId; }));
+}
+
 bool Floor::itemForSku(const Shop& shop, const std::string& skuId, double itemNum,
                        FloorItem& item) {
   const SkuDTO* sku = nullptr;

@@ -59,6 +59,10 @@ class Floor {
   // the sub order, freeing its table.
   void merge(FloorOrder& main, const std::string& subOrderId);
 
+  // The cashier settles a table: every order open on it leaves the floor,
+  // which frees the table. How many orders left.
+  int settle(const std::string& tableId);
+
   // An item for the specification, priced and named from the catalogue;
   // false when no dish has it.
   bool itemForSku(const Shop& shop, const std::string& skuId, double itemNum, FloorItem& item);

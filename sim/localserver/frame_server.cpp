@@ -15,8 +15,12 @@ constexpr std::size_t kMaxRequestPayload = std::size_t{64} << 20;
 // long as an operation is pending on it.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(asio::ip::tcp::socket socket, const FrameServer::Answerer& answerer)
-      : socket_(std::move(socket)), timer_(socket_.get_executor()), answerer_(answerer) {}
+  Session(asio::ip::tcp::socket socket, const FrameServer::Answerer& answerer, BusyMeter& busy)
+      : socket_(std::move(socket)),
+        timer_(socket_.get_executor()),
+        answerer_(answerer),
+        busy_(busy) {}
+  ~Session() { answered(); }
 
   void readHeader() {
     asio::async_read(socket_, asio::buffer(header_),
@@ -40,13 +44,16 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void answer() {
+    if (!answering_) busy_.open();
+    answering_ = true;
     Answer answer = answerer_(payload_);
     switch (answer.kind) {
       case Answer::Kind::kClose:
         close();
         return;
       case Answer::Kind::kSilent:
-        readHeader();  // notices when the client gives up and closes
+        // Busy until the client gives up and closes: this read notices.
+        readHeader();
         return;
       case Answer::Kind::kRawHeader: {
         FramePacket packet;
@@ -75,6 +82,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void writeNext() {
     if (next_ == pieces_.size()) {
+      answered();
       readHeader();
       return;
     }
@@ -100,7 +108,14 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
+  // The end of the span opened by answer(), if one is open.
+  void answered() {
+    if (answering_) busy_.close();
+    answering_ = false;
+  }
+
   void close() {
+    answered();
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -109,6 +124,8 @@ class Session : public std::enable_shared_from_this<Session> {
   asio::ip::tcp::socket socket_;
   asio::steady_timer timer_;
   const FrameServer::Answerer& answerer_;
+  BusyMeter& busy_;
+  bool answering_ = false;
   std::array<std::uint8_t, kFrameHeaderSize> header_{};
   std::string payload_;
   std::vector<std::string> pieces_;
@@ -147,12 +164,12 @@ bool FrameServer::start(const std::string& address, int port, std::string& error
 }
 
 void FrameServer::accept() {
-  acceptor_.async_accept(asio::make_strand(io_),
-                         [this](asio::error_code error, asio::ip::tcp::socket socket) {
-                           if (error) return;  // closed by stop()
-                           std::make_shared<Session>(std::move(socket), answerer_)->readHeader();
-                           accept();
-                         });
+  acceptor_.async_accept(
+      asio::make_strand(io_), [this](asio::error_code error, asio::ip::tcp::socket socket) {
+        if (error) return;  // closed by stop()
+        std::make_shared<Session>(std::move(socket), answerer_, busy_)->readHeader();
+        accept();
+      });
 }
 
 void FrameServer::stop() {

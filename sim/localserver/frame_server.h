@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answer.h"
+#include "busy_meter.h"
 
 // A TCP server speaking the local-server framing: every request frame on a
 // connection is handed to the answerer, and its Answer is carried out on the
@@ -30,10 +31,15 @@ class FrameServer {
   // destroyed; a stopped server does not start again.
   void stop();
 
+  // The time spent answering: from a request frame read to its answer
+  // written, or to the connection's end for an answer that never comes.
+  const BusyMeter& busy() const { return busy_; }
+
  private:
   void accept();
 
   Answerer answerer_;
+  BusyMeter busy_;  // before io_, whose pending sessions close their spans
   asio::io_context io_;
   asio::ip::tcp::acceptor acceptor_;
   std::vector<std::thread> threads_;

@@ -8,6 +8,7 @@
 #include "faults.h"
 #include "floor.h"
 #include "frame_server.h"
+#include "ledger.h"
 #include "lsclient/sealing.h"
 #include "router.h"
 #include "sessions.h"
@@ -31,6 +32,10 @@ class LocalServer {
   void stop() { server_.stop(); }
 
   FaultTable& faults() { return faults_; }
+  // The batches placed on orders, for a caller that checks them all.
+  Ledger& ledger() { return ledger_; }
+  // The time spent answering requests.
+  const BusyMeter& busy() const { return server_.busy(); }
   Sessions& sessions() { return sessions_; }
   const SealingTexts& sealing() const { return sealing_; }
   // The action of every request received so far, in arrival order.
@@ -70,6 +75,7 @@ class LocalServer {
   const SealingTexts sealing_;
   Sessions sessions_;
   FaultTable faults_;
+  Ledger ledger_;
   std::function<void(const std::string&)> journal_;
   ActionRouter router_;
   FrameServer server_;  // last: stops before what its actions use goes away

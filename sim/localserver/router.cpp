@@ -67,7 +67,7 @@ Answer ActionRouter::route(const std::string& payload) const {
     return answer;
   }
 
-  ActionCall call{envelope.action, std::move(envelope.header), std::move(envelope.body), {}};
+  ActionCall call{envelope.action, std::move(envelope.header), std::move(envelope.body), {}, {}};
   {
     std::lock_guard lock(received_mutex_);
     received_.push_back(call.action);
@@ -99,6 +99,7 @@ Answer ActionRouter::route(const std::string& payload) const {
     return answer;
   }
 
+  call.fault = mode;
   ActionResult result =
       mode == "refuse" ? ActionResult::refused(fault->errorCode, fault->errorMsg) : dispatch(call);
   result.status.appVersion = "sim";

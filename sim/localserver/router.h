@@ -20,6 +20,10 @@ struct ActionCall {
   LSTcpRequestHeader header;
   nlohmann::json body;  // the raw body; handlers read it into their record
   std::string account;  // the signed-in account, for actions that need one
+  // The fault mode in force for this call's answer, empty when none: an
+  // action that keeps a record of its effects tells those the caller never
+  // heard of.
+  std::string fault;
 };
 
 // What a handler answers: the status members and, for data actions, "data".
@@ -69,7 +73,7 @@ class ActionRouter {
   std::map<std::string, Route> routes_;
   mutable std::mutex received_mutex_;
   mutable std::vector<std::string> received_;
-  Watcher watcher_;  // under received_mutex_
+  Watcher watcher_;                                      // under received_mutex_
   mutable std::vector<nlohmann::json> received_bodies_;  // beside received_
 };
 

@@ -2,6 +2,7 @@
 #define TOLVANE_PLATFORM_CHILD_PROCESS_H_
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -72,6 +73,10 @@ class ChildProcess {
   bool requestEnd();
   // Ends the child at once; wait() then reports a status other than 0.
   void kill();
+
+  // The child's process id, as the system knows it (what a watcher of its
+  // resources asks about).
+  std::uint32_t processId() const;
 
  private:
   struct Impl;

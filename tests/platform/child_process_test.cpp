@@ -89,6 +89,16 @@ TEST(ChildProcess, EnvironmentChangesAndTheWorkingFolderAreTheChildsOwn) {
   EXPECT_EQ(child->wait(10s), 0);
 }
 
+// What a watcher of the child's resources looks it up by.
+TEST(ChildProcess, TheProcessIdIsTheOneTheChildHas) {
+  auto child = startChild(peerOptions());
+  ASSERT_TRUE(child);
+  ASSERT_TRUE(child->write("pid\n"));
+  EXPECT_EQ(child->readLine(10s), "pid:" + std::to_string(child->processId()));
+  child->closeInput();
+  EXPECT_EQ(child->wait(10s), 0);
+}
+
 TEST(ChildProcess, ALineIsGivenOnlyWhenCompleteAndTheLastOneAtTheEnd) {
   auto child = startChild(peerOptions());
   ASSERT_TRUE(child);

@@ -4,6 +4,7 @@
 //   args               each argument as "arg:<text>"
 //   env <name>         "env:<value>", or "unset"
 //   cwd                the working folder
+//   pid                "pid:<its process id>"
 //   err <text>         <text> to standard error
 //   lines <n>          "line 1" ... "line <n>"
 //   partial <text>     <text> with no line end
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
       say(value.empty() ? "unset" : "env:" + value);
     } else if (command == "cwd") {
       say(pathToUtf8(std::filesystem::current_path()));
+    } else if (command == "pid") {
+      say("pid:" + std::to_string(platform::processId()));
     } else if (command == "err") {
       std::cerr << rest << std::endl;
     } else if (command == "lines") {

@@ -6,6 +6,7 @@
 #include "common/json_fields.h"
 #include "lsclient/actions.h"
 #include "lsclient/messages/cart_order.h"
+#include "lsclient/messages/order_follow_up.h"
 #include "platform/process.h"
 #include "support/sim_fixture.h"
 
@@ -87,6 +88,75 @@ TEST_F(LocalServerTest, FaultsCanBeSwitchedOverTheWire) {
       send("/sim/fault", {{"action", ls_action::kLogin}, {"fault", {{"mode", "sulk"}}}});
   EXPECT_EQ(unknown["errorCode"], "SIM_BAD_REQUEST");
   EXPECT_EQ(send("/no/such/action", nlohmann::json::object())["errorCode"], "SIM_UNKNOWN_ACTION");
+}
+
+// What a long run reads back over the wire: every batch placed, with the
+// order's notes and the fault that kept its answer from the caller; the
+// faults that met an answer; the time spent answering.
+TEST_F(LocalServerTest, TheLedgerTellsEveryPlacementAndTheAnswersWithheld) {
+  actAsMaster();
+  LSTcpResponse<LoginData> login;
+  ASSERT_TRUE(agent_->login("1001", "1234", login) && login.success);
+  const std::string& token = login.data.token;
+  LSTcpModifyOrderNoteRequestDTO note;
+  note.orderId = "ORD000001";  // table T0005's, open at start
+  note.orderNoteList = {"#12345678"};
+  LSTcpResponseStatus status;
+  ASSERT_TRUE(agent_->modifyOrderNote(token, note, status) && status.success);
+  LSTcpDinnerAddItemAndOrderRequestDTO order;
+  order.orderId = "ORD000001";
+  order.goodList.push_back(AddItemRequest{});
+  order.goodList.back().skuId = "S009";
+  order.goodList.back().itemNumStr = 1;
+
+  server_->faults().set(ls_action::kDinnerAddItemAndOrder, Fault{.mode = "actClose", .times = 1});
+  bool sent = false;
+  EXPECT_FALSE(agent_->dinnerAddItemAndOrder(token, order, status, &sent));
+  EXPECT_TRUE(sent);
+  server_->faults().set(ls_action::kDinnerAddItemAndOrder, Fault{.mode = "refuse", .times = 1});
+  ASSERT_TRUE(agent_->dinnerAddItemAndOrder(token, order, status));
+  EXPECT_FALSE(status.success);
+  ASSERT_TRUE(agent_->dinnerAddItemAndOrder(token, order, status) && status.success);
+
+  const nlohmann::json envelope = {
+      {"action", "/sim/ledger"}, {"header", {{"token", ""}}}, {"body", nlohmann::json::object()}};
+  std::string text;
+  ASSERT_TRUE(agent_->exchange("127.0.0.1", envelope.dump(), text));
+  LedgerReport ledger;
+  std::string error;
+  ASSERT_TRUE(json_fields::fromJson(nlohmann::json::parse(text)["data"], ledger, error)) << error;
+  ASSERT_EQ(ledger.placements.size(), 2u);
+  for (const Placement& placement : ledger.placements) {
+    EXPECT_EQ(placement.action, ls_action::kDinnerAddItemAndOrder);
+    EXPECT_EQ(placement.orderId, "ORD000001");
+    EXPECT_EQ(placement.tableId, "T0005");
+    EXPECT_EQ(placement.notes, std::vector<std::string>{"#12345678"});
+    EXPECT_EQ(placement.items, 1);
+  }
+  EXPECT_EQ(ledger.placements[0].fault, "actClose");
+  EXPECT_EQ(ledger.placements[1].fault, "");
+  EXPECT_EQ(ledger.faultsTaken, (std::map<std::string, int>{{"actClose", 1}, {"refuse", 1}}));
+  EXPECT_GT(ledger.busyMs, 0);
+}
+
+// A long run keeps the shop's orders turning over as guests pay and leave.
+TEST_F(LocalServerTest, TheCashierSettlesATableByItsHandheldCode) {
+  actAsMaster();
+  auto settle = [this](const std::string& code) {
+    const nlohmann::json envelope = {
+        {"action", "/sim/settle"}, {"header", {{"token", ""}}}, {"body", {{"customCode", code}}}};
+    std::string answer;
+    EXPECT_TRUE(agent_->exchange("127.0.0.1", envelope.dump(), answer));
+    return nlohmann::json::parse(answer);
+  };
+  // Table T0006 has two orders open at start.
+  EXPECT_EQ(settle("0006")["data"]["orders"], 2);
+  EXPECT_EQ(settle("0006")["data"]["orders"], 0);
+  EXPECT_EQ(settle("9999")["errorCode"], "ERR_TABLE_NOT_EXIST");
+  server_->withFloor([](Shop&, Floor& floor) {
+    EXPECT_TRUE(floor.ordersOfTable("T0006").empty());
+    EXPECT_EQ(floor.ordersOfTable("T0005").size(), 1u);
+  });
 }
 
 TEST(LocalServerProgramTest, RefusesBadArgumentsAndAMissingShop) {

@@ -16,7 +16,9 @@
 void addAccountActions(LocalServer& server, ActionRouter& router);
 // The master-address lookup.
 void addEndpointActions(LocalServer& server, ActionRouter& router);
-// "/sim/fault": switches a fault on or off from another process.
+// "/sim/fault": switches a fault on or off from another process; "/sim/settle"
+// settles a table as the cashier does (its orders close, it is free again);
+// "/sim/ledger" tells the batches placed and the time spent answering.
 void addSimControlActions(LocalServer& server, ActionRouter& router);
 // Categories, cooking methods, dish pages, return reasons and stock.
 void addCatalogueActions(LocalServer& server, ActionRouter& router);

@@ -36,6 +36,12 @@ std::optional<ActionResult> itemOf(const Shop& shop, Floor& floor, const AddItem
   return std::nullopt;
 }
 
+void recordPlacement(LocalServer& server, const ActionCall& call, const FloorOrder& order,
+                     std::size_t items) {
+  server.ledger().placed(Placement{call.action, order.orderId, order.tableId, order.notes,
+                                   static_cast<int>(items), call.fault});
+}
+
 // Items and order in one go: every item must be known, with cooking methods
 // and set-meal children its dish has, and within today's stock, or nothing
 // is ordered.
@@ -59,6 +65,7 @@ ActionResult addItemsAndOrder(LocalServer& server, const ActionCall& call) {
     }
     if (auto refusal = checkStock(shop, use)) return *refusal;
     takeStock(shop, use);
+    recordPlacement(server, call, *order, batch.size());
     order->batches.push_back(std::move(batch));
     return ActionResult::ok();
   });
@@ -103,6 +110,7 @@ ActionResult orderCart(LocalServer& server, const ActionCall& call) {
     if (batch.empty()) return ActionResult::refused("ERR_CART_EMPTY", "没有可下单的菜品");
     server.journal("order " + order->orderId + " of " + tableLabel(shop, order->tableId) + ": " +
                    std::to_string(batch.size()) + " cart item(s) ordered");
+    recordPlacement(server, call, *order, batch.size());
     order->batches.push_back(std::move(batch));
     return ActionResult::ok();
   });

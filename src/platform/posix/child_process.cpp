@@ -259,4 +259,8 @@ void ChildProcess::kill() {
   if (!impl_->reap(WNOHANG)) ::kill(impl_->pid, SIGKILL);
 }
 
+std::uint32_t ChildProcess::processId() const {
+  return static_cast<std::uint32_t>(impl_->pid);
+}
+
 }  // namespace platform

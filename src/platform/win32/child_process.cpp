@@ -303,4 +303,8 @@ void ChildProcess::kill() {
   ::TerminateProcess(impl_->process.get(), 1);
 }
 
+std::uint32_t ChildProcess::processId() const {
+  return impl_->pid;
+}
+
 }  // namespace platform
