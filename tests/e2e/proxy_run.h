@@ -162,6 +162,14 @@ class ProxyRun : public ::testing::Test {
     return stationWindow() == 0 ? 0 : localServer;
   }
 
+  // Asks the proxy to end, as Windows asks a program: it closes the station
+  // software and ends with status 0.
+  void endProxy() {
+    ASSERT_TRUE(proxy_->requestEnd());
+    EXPECT_EQ(nextLine(), "closed");
+    EXPECT_EQ(proxy_->wait(30s), 0);
+  }
+
   void type(const std::string& line) { ASSERT_TRUE(proxy_->write(line + "\n")); }
 
   // The next line station-sim prints; empty at the end of the output or after

@@ -223,9 +223,7 @@ TEST_F(ReadmeExamples, TheStationSimLinesWorkAsShown) {
   // 2 x 宫保鸡丁 at 38.00 and 西湖牛肉羹 at 28.00.
   EXPECT_EQ(table.orderDetailList.front().totalFeeStr, "104.00");
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
 }
 
 }  // namespace

@@ -42,9 +42,7 @@ TEST_F(ProxyRun, AWaiterHasReceiptsPrintedAndAsksForCheckoutFromStationSim) {
   EXPECT_FALSE(contains(screen, "|模拟拒绝            |"));
   EXPECT_TRUE(contains(screenOf("dyxf 1 5"), "|模拟拒绝            |"));
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
 }
 
 }  // namespace

@@ -44,9 +44,7 @@ TEST_F(ProxyRun, ARestartedProxyServesFromTheSavedCatalogueWithoutANewExport) {
   EXPECT_EQ(table.orderDetailList.front().totalFeeStr, "76.00");
   EXPECT_EQ(table.orderDetailList.front().tableRemarks, std::vector<std::string>{"多辣"});
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
 }
 
 }  // namespace

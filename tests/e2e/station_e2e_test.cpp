@@ -80,9 +80,7 @@ TEST_F(ProxyRun, TheLogIsInTheConfiguredCodePageFromItsFirstLine) {
   writeRegistry(R"("enableWX": "true", "wxModel": "WX.exe")", R"("ansiCodePage": "65001")");
   startProxy();
   EXPECT_GT(stationWindow(), 0);
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
 
   std::string log;
   for (const auto& entry : fs::directory_iterator(run_ / "log")) {
@@ -165,9 +163,7 @@ TEST_F(ProxyRun, AWaiterSignsInAndOutFromStationSimAndGetsTheFixedAnswers) {
     EXPECT_TRUE(contains(screen, "|请到收银机上操作！  |")) << command;
   }
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
   const std::string log = logText();
   EXPECT_NE(log.find("请求参数[deviceId: 0000000001; employeeId: 1001; password: ***; ]"),
             std::string::npos);
@@ -221,9 +217,7 @@ TEST_F(ProxyRun, AWaiterQueriesAndFollowsUpAnOrderFromStationSim) {
     }
   }
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
 }
 
 TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain) {
@@ -246,9 +240,7 @@ TEST_F(ProxyRun, AnExportRecordsTheStationModelAndStartsTheStationSoftwareAgain)
   type("kj 3");
   EXPECT_EQ(nextLine(), "ack 3");
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
 }
 
 TEST_F(ProxyRun, AWaiterOpensSwitchesAndMergesTablesAndOrdersATemporaryDish) {
@@ -278,9 +270,7 @@ TEST_F(ProxyRun, AWaiterOpensSwitchesAndMergesTablesAndOrdersATemporaryDish) {
   EXPECT_TRUE(contains(screen, "|0005 台开台失败！   |"));
   EXPECT_TRUE(contains(screen, "|桌台非空闲状态，不能|"));
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
 }
 
 TEST_F(ProxyRun, AWaiterOrdersFromStationSimAndARepeatIsRefused) {
@@ -313,9 +303,7 @@ TEST_F(ProxyRun, AWaiterOrdersFromStationSimAndARepeatIsRefused) {
   EXPECT_EQ(standIn.stockLeft("S008"), "1");
   EXPECT_EQ(standIn.stockLeft("S001"), "17");
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
   EXPECT_NE(logText().find("已过滤重复下单流水号, flowNumber="), std::string::npos);
 }
 
@@ -365,9 +353,7 @@ TEST_F(ProxyRun, AnOrderInFlightWhenTheProxyIsKilledIsNotPlacedTwice) {
                             "请人工再次确认"}));
   EXPECT_EQ(standIn.table("T0005").orderDetailList.front().totalFeeStr, "72.00");
 
-  ASSERT_TRUE(proxy_->requestEnd());
-  EXPECT_EQ(nextLine(), "closed");
-  EXPECT_EQ(proxy_->wait(30s), 0);
+  ASSERT_NO_FATAL_FAILURE(endProxy());
   EXPECT_NE(logText().find("已过滤重复下单流水号, flowNumber=00000077"), std::string::npos);
 }
 
