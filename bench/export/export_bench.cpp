@@ -5,25 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "allocation_counter.h"
 #include "common/log.h"
 #include "common/text.h"
-#include "exchange/txt_file.h"
-#include "local_server.h"
+#include "export_stand.h"
 #include "lsclient/messages/catalogue.h"
 #include "lsclient/messages/table_list.h"
-#include "operations/request_processor.h"
-#include "platform/program.h"
-#include "platform/registry.h"
-#include "synthetic_shop.h"
 
 namespace {
 
@@ -41,80 +30,6 @@ class AnswerBytesSink : public LogSink {
   }
   std::int64_t bytes = 0;
 };
-
-// The synthetic shop's server, a registry naming this machine as the master,
-// a TXT folder and a started processor whose client goes to the server.
-class Stand {
- public:
-  Stand() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tolvane-bench-export-" + std::to_string(platform::processId()));
-    std::filesystem::create_directories(folder_ / "TXT");
-    nlohmann::json registry;
-    registry[platform::kInstallationKey] = {{"deviceId", "bench-device"}, {"isMaster", "true"}};
-    std::ofstream(folder_ / "registry.json") << registry.dump();
-    platform::setEnvironmentVariable("TOLVANE_REGISTRY", pathToUtf8(folder_ / "registry.json"));
-    setTxtFolder(folder_ / "TXT");
-    setLogSink(nullptr);
-
-    Shop shop;
-    std::string error;
-    if (!syntheticShop(ShopSize{}, shop, error)) fail(error);
-    server_ = std::make_unique<LocalServer>(std::move(shop));
-    if (!server_->start("127.0.0.1", 0, error)) fail(error);
-
-    RequestProcessor::Options options;
-    options.agent = LocalServerTcpAgent::Options{};
-    options.agent->port = server_->port();
-    options.cacheFile = folder_ / "config" / "config.json";
-    processor_ = std::make_unique<RequestProcessor>(options);
-    if (!processor_->start()) fail("the processor did not start");
-
-    LSTcpResponse<LoginData> answer;
-    if (!processor_->agent()->login("2222", "583917", answer) || !answer.success) {
-      fail("the shop's manager could not sign in");
-    }
-    token_ = answer.data.token;
-  }
-  ~Stand() {
-    processor_.reset();
-    server_.reset();
-    setTxtFolder({});
-    platform::setEnvironmentVariable("TOLVANE_REGISTRY", "");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  UpdateBaseDataRequest request() const {
-    UpdateBaseDataRequest request;
-    request.shopName = "好味道";
-    request.baseStationModel = "WX";
-    request.baseStationList = {{"1", "COM3"}, {"2", "COM4"}};
-    request.orderingMachineList = {{"d1", "1", "001"}, {"d2", "2", "002"}};
-    request.adminToken = token_;
-    return request;
-  }
-
-  RequestProcessor& processor() { return *processor_; }
-  int port() const { return server_->port(); }
-  const std::string& token() const { return token_; }
-
- private:
-  [[noreturn]] static void fail(const std::string& why) {
-    std::cerr << "export bench: " << why << "\n";
-    std::abort();
-  }
-
-  std::filesystem::path folder_;
-  std::unique_ptr<LocalServer> server_;
-  std::unique_ptr<RequestProcessor> processor_;
-  std::string token_;
-};
-
-Stand& stand() {
-  static Stand s;
-  return s;
-}
 
 // Every fetch of the export, each answer read into its records and dropped.
 // Counts the dish-list entries; false when a fetch fails.

@@ -5,9 +5,9 @@
 #include <string_view>
 
 bool isKnownFaultMode(const std::string& mode) {
-  static constexpr std::array<std::string_view, 10> kModes = {
-      "none",  "refuse", "invalidJson", "nullMembers", "splitWrites",
-      "close", "silent", "late",        "oversize",    "shortLength"};
+  static constexpr std::array<std::string_view, 13> kModes = {
+      "none", "refuse",   "invalidJson", "nullMembers", "splitWrites", "close",   "silent",
+      "late", "oversize", "shortLength", "actClose",    "actSilent",   "deepJson"};
   return std::find(kModes.begin(), kModes.end(), mode) != kModes.end();
 }
 

@@ -13,10 +13,13 @@ struct Fault {
   // Names as they appear in a fault record's "mode".
   //   "refuse"       success false with errorCode and errorMsg
   //   "invalidJson"  an answer frame whose payload is not JSON
+  //   "deepJson"     an answer nested 100000 levels deep
   //   "nullMembers"  the normal answer with the listed members set to null
   //   "splitWrites"  the normal answer written in three pieces, pauseMs apart
   //   "close"        close the connection without answering
   //   "silent"       never answer (the connection stays open)
+  //   "actClose"     carry the action out, then close without answering
+  //   "actSilent"    carry the action out, then never answer
   //   "late"         the normal answer after delayMs
   //   "oversize"     a header whose length field announces 4 GiB
   //   "shortLength"  a header whose length field is below 4

@@ -94,6 +94,7 @@ bool Floor::itemForSku(const Shop& shop, const std::string& skuId, double itemNu
   if (!dish) return false;
   item.orderItemId = newItemId();
   item.skuId = skuId;
+  item.dishId = dish->dishId;
   item.itemName = dish->dishName;
   item.unitName = dish->unitName;
   item.itemNum = itemNum;

@@ -15,6 +15,7 @@
 struct FloorItem {
   std::string orderItemId;  // the cart item id while in the cart
   std::string skuId;        // empty for a temporary dish
+  std::string dishId;       // the dish of the specification; the cart's "itemId"
   std::string itemName;
   std::string unitName;
   double itemNum = 0;
@@ -34,6 +35,7 @@ struct FloorOrder {
   std::vector<FloorItem> cart;
   std::vector<std::vector<FloorItem>> batches;
   int receiptsPrinted = 0;
+  std::vector<std::string> returnReasons;  // the reason ids given with returns, in order
 
   // The ordered item with this id, or null.
   FloorItem* findItem(const std::string& orderItemId);

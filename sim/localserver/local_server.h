@@ -1,6 +1,7 @@
 #ifndef TOLVANE_SIM_LOCALSERVER_LOCAL_SERVER_H_
 #define TOLVANE_SIM_LOCALSERVER_LOCAL_SERVER_H_
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -34,6 +35,20 @@ class LocalServer {
   const SealingTexts& sealing() const { return sealing_; }
   // The action of every request received so far, in arrival order.
   std::vector<std::string> receivedActions() const { return router_.received(); }
+  // Shows each request as it arrives (see ActionRouter::watch).
+  void watchRequests(ActionRouter::Watcher watcher) { router_.watch(std::move(watcher)); }
+
+  // Where the actions tell, one line each, what they changed on the floor
+  // (the program prints the lines). Set before start; none by default.
+  void setJournal(std::function<void(const std::string&)> journal) {
+    journal_ = std::move(journal);
+  }
+  void journal(const std::string& line) const {
+    if (journal_) journal_(line);
+  }
+  std::vector<nlohmann::json> receivedBodies(const std::string& action) const {
+    return router_.receivedBodies(action);
+  }
 
   // The shop, read or changed under its lock (actions run on several threads).
   template <class F>
@@ -55,6 +70,7 @@ class LocalServer {
   const SealingTexts sealing_;
   Sessions sessions_;
   FaultTable faults_;
+  std::function<void(const std::string&)> journal_;
   ActionRouter router_;
   FrameServer server_;  // last: stops before what its actions use goes away
 };

@@ -3,6 +3,8 @@
 // Serves the local-server protocol for the sample shop until SIGINT or
 // SIGTERM. Port 0 picks a free port; the line printed at start names the
 // port in use, so a test can start the program and read where to connect.
+// Every change to the live orders (a table opened, an order moved or merged,
+// a dish put in a cart or ordered) is printed as one more line.
 
 #include <asio.hpp>
 #include <charconv>
@@ -65,6 +67,12 @@ int main(int argc, char** argv) {
 
   // The sealing texts are the proxy's settings, so both ends agree.
   LocalServer server(std::move(shop), SealingTexts::fromSettings());
+  // What changes on the floor is printed, so the shop's state can be
+  // followed; the actions write under the shop's lock, one line at a time.
+  server.setJournal([](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  });
   if (!server.start(arguments.bind, arguments.port, error)) {
     std::fprintf(stderr, "localserver-sim: cannot listen on %s:%d: %s\n", arguments.bind.c_str(),
                  arguments.port, error.c_str());

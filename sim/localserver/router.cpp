@@ -67,11 +67,14 @@ Answer ActionRouter::route(const std::string& payload) const {
     return answer;
   }
 
+  ActionCall call{envelope.action, std::move(envelope.header), std::move(envelope.body), {}};
   {
     std::lock_guard lock(received_mutex_);
-    received_.push_back(envelope.action);
+    received_.push_back(call.action);
+    received_bodies_.push_back(call.body);
+    if (watcher_) watcher_(call);
   }
-  std::optional<Fault> fault = faults_.take(envelope.action);
+  std::optional<Fault> fault = faults_.take(call.action);
   std::string mode = fault ? fault->mode : std::string();
   if (mode == "close") {
     answer.kind = Answer::Kind::kClose;
@@ -90,12 +93,21 @@ Answer ActionRouter::route(const std::string& payload) const {
     answer.payload = "{\"success\":tru";
     return answer;
   }
+  if (mode == "deepJson") {
+    answer.payload = "{\"success\":true,\"data\":{\"x\":" + std::string(100000, '[') +
+                     std::string(100000, ']') + "}}";
+    return answer;
+  }
 
-  ActionCall call{envelope.action, std::move(envelope.header), std::move(envelope.body), {}};
   ActionResult result =
       mode == "refuse" ? ActionResult::refused(fault->errorCode, fault->errorMsg) : dispatch(call);
   result.status.appVersion = "sim";
   result.status.traceId = call.header.traceId;
+  // The action took effect; only its answer is lost.
+  if (mode == "actClose" || mode == "actSilent") {
+    answer.kind = mode == "actClose" ? Answer::Kind::kClose : Answer::Kind::kSilent;
+    return answer;
+  }
   answer.payload =
       answerText(result, mode == "nullMembers" ? fault->nullMembers : std::vector<std::string>{});
   if (mode == "splitWrites") {
@@ -109,4 +121,18 @@ Answer ActionRouter::route(const std::string& payload) const {
 std::vector<std::string> ActionRouter::received() const {
   std::lock_guard lock(received_mutex_);
   return received_;
+}
+
+void ActionRouter::watch(Watcher watcher) {
+  std::lock_guard lock(received_mutex_);
+  watcher_ = std::move(watcher);
+}
+
+std::vector<nlohmann::json> ActionRouter::receivedBodies(const std::string& action) const {
+  std::lock_guard lock(received_mutex_);
+  std::vector<nlohmann::json> bodies;
+  for (std::size_t i = 0; i < received_.size(); ++i) {
+    if (received_[i] == action) bodies.push_back(received_bodies_[i]);
+  }
+  return bodies;
 }

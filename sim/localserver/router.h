@@ -48,6 +48,14 @@ class ActionRouter {
 
   // The actions of every request routed so far, in arrival order.
   std::vector<std::string> received() const;
+  // The bodies of the requests of `action` routed so far, in arrival order.
+  std::vector<nlohmann::json> receivedBodies(const std::string& action) const;
+
+  // Shown each request that reads as an envelope, as it arrives and before
+  // any fault applies, so that a test can look at the bodies sent. Called
+  // on the server's threads, one call at a time.
+  using Watcher = std::function<void(const ActionCall&)>;
+  void watch(Watcher watcher);
 
  private:
   struct Route {
@@ -61,6 +69,8 @@ class ActionRouter {
   std::map<std::string, Route> routes_;
   mutable std::mutex received_mutex_;
   mutable std::vector<std::string> received_;
+  Watcher watcher_;  // under received_mutex_
+  mutable std::vector<nlohmann::json> received_bodies_;  // beside received_
 };
 
 #endif  // TOLVANE_SIM_LOCALSERVER_ROUTER_H_

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lsclient/messages/catalogue_records.h"
 #include "lsclient/messages/catalogue.h"
+#include "lsclient/messages/catalogue_records.h"
 #include "lsclient/messages/stock.h"
 
 // The sample shop the stand-in serves, read from a JSON file whose keys are
@@ -61,6 +61,8 @@ struct ShopTable {
   // otherwise.
   std::string tableStatus = "FREE";
   std::vector<TableBookingOrderDTO> bookings;
+  // Booked even without bookings listed (a booking the shop does not show).
+  bool bookingExistFlag = false;
 
   template <class Fields>
   void jsonFields(Fields& f) {
@@ -73,6 +75,7 @@ struct ShopTable {
     f("tableSort", tableSort);
     f("tableStatus", tableStatus);
     f("bookings", bookings);
+    f("bookingExistFlag", bookingExistFlag);
   }
 };
 

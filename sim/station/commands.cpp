@@ -121,9 +121,18 @@ bool Commands::run(const std::string& line) {
     HandheldRequest request;
     std::string error;
     if (handheld_.build(words, request, error)) {
-      deliver(station_, request.header, ansiRequestBytes(request.header, request.lines));
+      last_header_ = request.header;
+      last_bytes_ = ansiRequestBytes(request.header, request.lines);
+      deliver(station_, last_header_, last_bytes_);
     } else {
       print(error);
+    }
+  } else if (verb == "again" && words.size() == 1) {
+    // What a failing radio link does: the same request, flow number and all.
+    if (last_bytes_.empty()) {
+      print("error: no handheld request to send again");
+    } else {
+      deliver(station_, last_header_, last_bytes_);
     }
   } else if (verb == "echo" && words.size() == 1) {
     echo();
@@ -200,6 +209,8 @@ void Commands::help() {
       "  announce [handle]                   post this window's handle (or another)\n"
       "  station <n>                         base station (1 to 8) of the handheld\n"
       "                                      requests below; 1 at start\n"
+      "  again                               the last handheld request once more, with\n"
+      "                                      its flow number (a radio link's repeat)\n"
       "  sleep <ms>    source <file>    help    quit\n" +
       handheld_.help());
 }

@@ -88,6 +88,9 @@ class Commands {
   std::ostream& out_;
   HandheldRequests handheld_;
   int station_ = 1;  // the base station the handheld requests go through
+  // The last handheld request, as written, for "again".
+  std::string last_header_;
+  std::string last_bytes_;
 };
 
 }  // namespace station

@@ -1,5 +1,6 @@
 #include "handheld_requests.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -19,6 +20,9 @@ struct Layout {
   const char* code;
   std::vector<HandheldField> fields;
   const char* purpose;
+  // The typed fields in the order a person types them, where that is not
+  // the order of the columns; a typed field left out is given by name only.
+  std::vector<const char*> typingOrder = {};
 };
 
 const std::vector<HandheldField> kBillFields = {{"tableOrBillNumber", 0, 4},
@@ -72,7 +76,11 @@ const std::vector<Layout>& layouts() {
         {"preparationMethod", 46, 12},
         {"factoryNumber", 59, 7, F::kFactory},
         {"flowNumber", 67, 8, F::kFlow}},
-       "temporary dish"},
+       "temporary dish",
+       // What is on the waiter's mind, in that order; a temporary dish has
+       // no catalogue code.
+       {"tableOrBillNumber", "dishName", "dishUnit", "dishPrice", "quantity", "callFlag",
+        "preparationMethod"}},
       {"tc",
        "TC  ",
        {{"tableOrBillNumber", 0, 4},
@@ -195,6 +203,16 @@ std::size_t indexOf(const std::vector<HandheldField>& fields, const std::string&
   return fields.size();
 }
 
+// The fields filled from the values typed without a name, in typing order.
+std::vector<std::size_t> typedFields(const Layout& layout) {
+  std::vector<std::size_t> typed;
+  for (const char* name : layout.typingOrder) typed.push_back(indexOf(layout.fields, name));
+  for (std::size_t i = 0; layout.typingOrder.empty() && i < layout.fields.size(); ++i) {
+    if (layout.fields[i].source == F::kTyped) typed.push_back(i);
+  }
+  return typed;
+}
+
 std::string zeroPadded(long long value, int digits) {
   char text[32];
   std::snprintf(text, sizeof text, "%0*lld", digits, value);
@@ -301,20 +319,13 @@ bool HandheldRequests::build(const std::vector<std::string>& words, HandheldRequ
   }
   Typed typed = splitTyped(words, 2, layout.fields);
   std::vector<std::string> values(layout.fields.size());
-  std::size_t next = 0;
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-    switch (layout.fields[i].source) {
-      case F::kTyped:
-        if (next < typed.positional.size()) values[i] = typed.positional[next++];
-        break;
-      case F::kFactory:
-        values[i] = factory;
-        break;
-      case F::kFlow:
-        values[i] = nextFlow();
-        break;
-    }
+    if (layout.fields[i].source == F::kFactory) values[i] = factory;
+    if (layout.fields[i].source == F::kFlow) values[i] = nextFlow();
   }
+  const std::vector<std::size_t> order = typedFields(layout);
+  const std::size_t next = std::min(order.size(), typed.positional.size());
+  for (std::size_t k = 0; k < next; ++k) values[order[k]] = typed.positional[k];
   if (next < typed.positional.size()) {
     error = "error: " + command + " takes fewer values (help lists them)";
     return false;
@@ -337,9 +348,7 @@ std::string HandheldRequests::help() const {
   for (const Layout& layout : layouts()) {
     out << "  " << layout.command << " <machine>";
     if (layout.fields.empty()) out << " [line ...]";
-    for (const HandheldField& field : layout.fields) {
-      if (field.source == F::kTyped) out << " " << field.name;
-    }
+    for (std::size_t i : typedFields(layout)) out << " " << layout.fields[i].name;
     out << "   " << layout.purpose << "\n";
   }
   return out.str();

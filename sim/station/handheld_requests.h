@@ -38,6 +38,11 @@ struct HandheldRequest {
 //   login 001 1001 1234      sign-in, scrambled with the installation's offsets
 //   logout 001 1001          sign-out (no password)
 //   kt 001 12 4              open table 12 for 4 guests
+//   ht 001 12 13             move the order of table 12 to table 13
+//   bt 001 12 13             merge the order of table 12 into that of 13
+//   lsc 001 12 "鱼香肉丝" 份 28 2 1
+//                            a temporary dish: name, unit, price, quantity,
+//                            call flag (cooking remarks may follow)
 //   dc 001 12 "" 00101,2,微辣 00203
 //
 // Every field can also be given by name (guestCount=4); the factory number

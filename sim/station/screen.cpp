@@ -43,7 +43,51 @@ const Table kTables[] = {
     {"退菜理由表.TXT", 0, 22},
 };
 
+// The code point of a character of one to four UTF-8 bytes.
+char32_t codePointOf(const std::string& utf8) {
+  if (utf8.empty()) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]) & 0x3Fu; };
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80 || utf8.size() < 2) return lead;
+  if (lead < 0xE0) return ((lead & 0x1Fu) << 6) | byte(1);
+  if (lead < 0xF0 || utf8.size() < 4) {
+    return utf8.size() < 3 ? 0 : ((lead & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
+  }
+  return ((lead & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+}
+
+// Whether terminals give the character two columns: the CJK ideographs,
+// kana, hangul and the full-width forms. The rest of the double-byte code
+// page (√, ⊙, Greek, box drawing, ...) is one column wide there.
+bool isWideOnTerminals(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+         (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
 }  // namespace
+
+std::string screenLine(const std::string& ansi) {
+  std::string text;
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < ansi.size();) {
+    const bool doubleByte = static_cast<unsigned char>(ansi[i]) >= 0x80 && i + 1 < ansi.size();
+    const std::size_t length = doubleByte ? 2 : 1;
+    const std::string character = ansiToUtf8(ansi.substr(i, length));
+    text += character;
+    // The handheld gives a double-byte character two columns; so does the
+    // screen here, with a blank where the terminal gives it one.
+    if (doubleByte && !isWideOnTerminals(codePointOf(character))) text += ' ';
+    columns += length;
+    i += length;
+  }
+  if (columns < static_cast<std::size_t>(kScreenColumns))
+    text.append(kScreenColumns - columns, ' ');
+  return text;
+}
 
 std::optional<Answer> readAnswer(const std::filesystem::path& folder, int station) {
   auto lines = readLines(folder / cat("R", station, ".TXT"));
@@ -60,13 +104,7 @@ std::string renderScreen(int station, const Answer& answer) {
   std::ostringstream out;
   const std::string frame = "+" + std::string(kScreenColumns, '-') + "+";
   out << "R" << station << ".TXT " << ansiToUtf8(answer.header) << "\n" << frame << "\n";
-  for (const std::string& line : answer.lines) {
-    std::string text = ansiToUtf8(line);
-    if (line.size() < static_cast<std::size_t>(kScreenColumns)) {
-      text.append(kScreenColumns - line.size(), ' ');
-    }
-    out << "|" << text << "|\n";
-  }
+  for (const std::string& line : answer.lines) out << "|" << screenLine(line) << "|\n";
   out << frame << "\n";
   return out.str();
 }

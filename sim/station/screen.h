@@ -17,6 +17,12 @@ struct Answer {
   std::vector<std::string> lines;
 };
 
+// One answer line (ANSI code page) as the screen shows it: decoded to UTF-8
+// and padded to the 20 columns, every double-byte character two columns wide
+// as on the handheld, also those a terminal draws one column wide ("√" and
+// "⊙" of the bill get a blank after them).
+std::string screenLine(const std::string& ansi);
+
 // Reads <folder>/R<n>.TXT; nothing when it cannot be read.
 std::optional<Answer> readAnswer(const std::filesystem::path& folder, int station);
 

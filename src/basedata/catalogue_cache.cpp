@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "common/atomic_file.h"
 #include "common/json_fields.h"
@@ -47,24 +46,22 @@ bool readSection(nlohmann::json& document, Bucket& bucket, std::string& error) {
   return true;
 }
 
-// Appends `"section":{"key":record,...}` for a non-empty bucket, opening the
-// document when it is the first. The text is made record by record: a whole
-// document of a large catalogue costs several times the file in memory.
+// Writes `"section":{"key":record,...}` for a non-empty bucket, opening the
+// document when it is the first. The text goes out record by record: a whole
+// document of a large catalogue, or even its whole text, costs as much
+// memory as the catalogue itself.
 template <class T, class Bucket>
-void appendSection(std::string& out, const Bucket& bucket) {
+void writeSection(std::ostream& out, const Bucket& bucket, bool& opened) {
   if (bucket.empty()) return;
-  out += out.empty() ? '{' : ',';
-  out += nlohmann::json(kSection<T>).dump();
-  out += ":{";
+  out << (opened ? ',' : '{') << nlohmann::json(kSection<T>).dump() << ":{";
+  opened = true;
   bool first = true;
   for (const auto& [key, record] : bucket) {
-    if (!first) out += ',';
+    if (!first) out << ',';
     first = false;
-    out += nlohmann::json(key).dump();
-    out += ':';
-    out += json_fields::toJson(*record).dump();
+    out << nlohmann::json(key).dump() << ':' << json_fields::toJson(*record).dump();
   }
-  out += '}';
+  out << '}';
 }
 
 }  // namespace
@@ -75,6 +72,8 @@ CatalogueCache::CatalogueCache()
 CatalogueCache::CatalogueCache(std::filesystem::path file) : file_(std::move(file)) {
   load();
 }
+
+CatalogueCache::CatalogueCache(std::filesystem::path file, Empty) : file_(std::move(file)) {}
 
 std::optional<std::string> CatalogueCache::findTableCodeByTableId(
     const std::string& table_id) const {
@@ -88,7 +87,7 @@ std::optional<std::string> CatalogueCache::findCategoryCodeByCategoryId(
 }
 
 std::optional<std::string> CatalogueCache::findDishCodeBySkuId(const std::string& sku_id) const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   auto found = dish_codes_by_sku_.find(sku_id);
   if (found == dish_codes_by_sku_.end() || found->second.empty()) return std::nullopt;
   return *found->second.begin();
@@ -114,27 +113,40 @@ std::optional<std::string> CatalogueCache::findCookingMethodCodeById(
 }
 
 void CatalogueCache::clear() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   std::apply([](auto&... b) { (b.clear(), ...); }, buckets_);
   dish_codes_by_sku_.clear();
 }
 
+void CatalogueCache::swapContents(CatalogueCache& other) {
+  if (&other == this) return;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  buckets_.swap(other.buckets_);
+  dish_codes_by_sku_.swap(other.dish_codes_by_sku_);
+}
+
 void CatalogueCache::load() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   std::apply([](auto&... b) { (b.clear(), ...); }, buckets_);
   dish_codes_by_sku_.clear();
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
+  std::uintmax_t size = std::filesystem::file_size(file_, ec);
   std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  std::stringstream content;
-  content << in.rdbuf();
+  if (ec || !in) return;
+  std::string content(static_cast<std::size_t>(size), '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<std::size_t>(in.gcount()));
 
   std::string error;
   Buckets loaded;
-  nlohmann::json document = nlohmann::json::parse(content.str(), nullptr, false);
-  bool ok = !document.is_discarded() && (document.is_null() || document.is_object());
-  if (!ok) error = "not a JSON object";
+  nlohmann::json document;
+  bool ok = json_fields::parseJson(content, document, error);
+  content = std::string();  // the text is not needed beside its document
+  if (ok && !document.is_null() && !document.is_object()) {
+    ok = false;
+    error = "not a JSON object";
+  }
   if (ok && document.is_object()) {
     ok = readSection<TableInfoDTO>(document, std::get<0>(loaded), error) &&
          readSection<CookbookContentDTO>(document, std::get<1>(loaded), error) &&
@@ -153,24 +165,30 @@ void CatalogueCache::load() {
 }
 
 bool CatalogueCache::save() const {
-  // The sections in ascending name order, as a JSON object keeps its keys;
-  // an empty cache is "null".
-  std::string text;
-  try {
-    std::lock_guard lock(mutex_);
-    appendSection<ComboDishRule>(text, std::get<Bucket<ComboDishRule>>(buckets_));
-    appendSection<CookbookContentDTO>(text, std::get<Bucket<CookbookContentDTO>>(buckets_));
-    appendSection<CookingMethodStockDTO>(text, std::get<Bucket<CookingMethodStockDTO>>(buckets_));
-    appendSection<DishInfoDTO>(text, std::get<Bucket<DishInfoDTO>>(buckets_));
-    appendSection<LSTcpReasonConfigResponseDTO>(
-        text, std::get<Bucket<LSTcpReasonConfigResponseDTO>>(buckets_));
-    appendSection<TableInfoDTO>(text, std::get<Bucket<TableInfoDTO>>(buckets_));
-  } catch (const nlohmann::json::exception& e) {
-    writeLog(kLogError, L"写入缓存文件[%s]失败：%s", pathToWide(file_), e.what());
-    return false;
-  }
-  text += text.empty() ? "null\n" : "}\n";
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
-  return writeFileAtomically(file_, text);
+  std::string failure;
+  std::shared_lock lock(mutex_);
+  bool written = writeFileAtomically(file_, [&](std::ostream& out) {
+    // The sections in ascending name order, as a JSON object keeps its keys;
+    // an empty cache is "null".
+    try {
+      bool opened = false;
+      writeSection<ComboDishRule>(out, std::get<Bucket<ComboDishRule>>(buckets_), opened);
+      writeSection<CookbookContentDTO>(out, std::get<Bucket<CookbookContentDTO>>(buckets_), opened);
+      writeSection<CookingMethodStockDTO>(out, std::get<Bucket<CookingMethodStockDTO>>(buckets_),
+                                          opened);
+      writeSection<DishInfoDTO>(out, std::get<Bucket<DishInfoDTO>>(buckets_), opened);
+      writeSection<LSTcpReasonConfigResponseDTO>(
+          out, std::get<Bucket<LSTcpReasonConfigResponseDTO>>(buckets_), opened);
+      writeSection<TableInfoDTO>(out, std::get<Bucket<TableInfoDTO>>(buckets_), opened);
+      out << (opened ? "}\n" : "null\n");
+    } catch (const nlohmann::json::exception& e) {
+      failure = e.what();
+      throw;
+    }
+  });
+  if (!failure.empty())
+    writeLog(kLogError, L"写入缓存文件[%s]失败：%s", pathToWide(file_), failure);
+  return written;
 }

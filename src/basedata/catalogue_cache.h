@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -25,20 +26,27 @@
 // holds records of the wrong shape is reported and ignored; the cache then
 // starts empty.
 //
-// Every operation is thread-safe. Records are stored as shared immutable
-// values; get returns a copy.
+// Every operation is thread-safe; reads (look-ups, save) go on side by side.
+// Records are stored as shared immutable values; get returns a copy.
+//
+// An export fills a fresh, empty cache of the same file aside and then
+// swaps it in whole (swapContents), so a reader sees either the old
+// catalogue or the new one, never a mix.
 class CatalogueCache {
  public:
   // The cache of the file config/config.json beside the program.
   CatalogueCache();
   // The cache of another file (tests).
   explicit CatalogueCache(std::filesystem::path file);
+  // An empty cache of `file`, not loaded from it: what an export fills.
+  struct Empty {};
+  CatalogueCache(std::filesystem::path file, Empty);
 
-  // Stores a copy under `key`, replacing what was there.
+  // Stores the record under `key`, replacing what was there.
   template <class T>
-  void put(const std::string& key, const T& record) {
-    auto stored = std::make_shared<const T>(record);
-    std::lock_guard lock(mutex_);
+  void put(const std::string& key, T record) {
+    auto stored = std::make_shared<const T>(std::move(record));
+    std::unique_lock lock(mutex_);
     auto& slot = bucket<T>()[key];
     if constexpr (std::is_same_v<T, DishInfoDTO>) indexDish(key, slot.get(), stored.get());
     slot = std::move(stored);
@@ -46,7 +54,7 @@ class CatalogueCache {
 
   template <class T>
   std::optional<T> get(const std::string& key) const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     const auto& b = bucket<T>();
     auto found = b.find(key);
     if (found == b.end()) return std::nullopt;
@@ -60,7 +68,7 @@ class CatalogueCache {
   void forEach(const std::function<bool(const std::string&, const T&)>& visitor) const {
     Bucket<T> snapshot;
     {
-      std::lock_guard lock(mutex_);
+      std::shared_lock lock(mutex_);
       snapshot = bucket<T>();
     }
     for (const auto& [key, record] : snapshot) {
@@ -70,7 +78,7 @@ class CatalogueCache {
 
   template <class T>
   std::size_t size() const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return bucket<T>().size();
   }
 
@@ -84,11 +92,17 @@ class CatalogueCache {
   // Empties every bucket.
   void clear();
 
+  // Exchanges the whole content with `other` (a cache of the same file): a
+  // few pointer swaps, whatever the size. The records that leave are freed
+  // with `other`, wherever the caller lets it go.
+  void swapContents(CatalogueCache& other);
+
   // Reads the file again, replacing the cache's content (done at construction).
   void load();
 
   // Writes the file whole (temporary file, then rename). False when it could
-  // not be written; the old file then stays as it was.
+  // not be written; the old file then stays as it was. Look-ups go on
+  // meanwhile; changes wait for it.
   bool save() const;
 
   const std::filesystem::path& file() const { return file_; }
@@ -116,7 +130,7 @@ class CatalogueCache {
 
   template <class T, class Matches>
   std::optional<std::string> findFirst(Matches matches) const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     for (const auto& [key, record] : bucket<T>()) {
       if (matches(*record)) return key;
     }
@@ -124,7 +138,7 @@ class CatalogueCache {
   }
 
   const std::filesystem::path file_;
-  mutable std::mutex mutex_;
+  mutable std::shared_mutex mutex_;
   Buckets buckets_;
   // The dish codes under each first-specification id, in ascending order:
   // set-meal children are looked up once per child, and a scan of every dish

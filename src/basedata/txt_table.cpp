@@ -5,6 +5,7 @@
 #include "common/atomic_file.h"
 #include "common/log.h"
 #include "common/text.h"
+#include "platform/program.h"
 
 bool replaceTable(const std::filesystem::path& path, const std::wstring& file_name,
                   const std::string& content, int rows) {
@@ -17,7 +18,12 @@ bool replaceTable(const std::filesystem::path& path, const std::wstring& file_na
   bool written = false;
   try {
     std::filesystem::create_directories(path.parent_path());
-    written = writeFileAtomically(path, bytes);
+    // Windows will not rename over a table that another program holds open,
+    // such as the station software's download tool while it loads; writing
+    // it in place through a shared open is what still works then.
+    AtomicWrite outcome = replaceFileAtomically(path, bytes);
+    written = outcome == AtomicWrite::Replaced ||
+              (outcome == AtomicWrite::RenameRefused && platform::overwriteInPlace(path, bytes));
   } catch (const std::exception& e) {
     writeLog(kLogError, L"协议返回文件创建失败，e=%s", systemTextToUtf8(e.what()));
   }

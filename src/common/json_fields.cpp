@@ -1,5 +1,53 @@
 #include "common/json_fields.h"
 
+namespace json_fields {
+namespace {
+
+// Whether the arrays and objects of `text` nest no deeper than `limit`. The
+// brackets inside strings do not count. Text that is not JSON may be
+// miscounted past its first fault, where the parser stops anyway.
+bool nestsWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// The nesting is checked before parsing: the parser itself does not recurse,
+// but the document it builds would be walked recursively later.
+bool parseJson(std::string_view text, nlohmann::json& document, std::string& error) {
+  if (!nestsWithin(text, kMaxJsonDepth)) {
+    error = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
+  try {
+    document = nlohmann::json::parse(text);
+    return true;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+}  // namespace json_fields
+
 namespace json_fields::detail {
 
 // The numbers are those of the JSON library's own errors of the same kind, so

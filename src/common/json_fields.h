@@ -42,8 +42,8 @@
 //    key keeps the member's default; keys the record does not list are ignored;
 //  - a key whose value has another JSON type fails the whole read, null
 //    included (only nlohmann::json members take any value);
-//  - integer members take any JSON number, fractions cut towards zero, and
-//    fail when the value does not fit the member;
+//  - integer members take any JSON number: fractions are cut towards zero, and
+//    a number beyond the member's range reads as its nearest limit;
 //  - nested records, vectors and maps follow the same rules for each element.
 // On failure the caller's record is untouched and `error` describes the first
 // fault in the style of the JSON library's own messages, with the path of the
@@ -174,27 +174,35 @@ class Reader {
   bool ok_ = true;
 };
 
+// One odd number in a long answer (a fee or a count beyond the member's range)
+// must not fail every record around it, so a number that does not fit reads
+// as the nearest value the member holds.
 template <class T>
 bool readInteger(const nlohmann::json& value, T& out, Failure& failure) {
+  using Limits = std::numeric_limits<T>;
   if (value.is_number_unsigned()) {
     auto n = value.get<std::uint64_t>();
-    if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
-      return outOfRange(value, failure);
-    }
-    out = static_cast<T>(n);
+    out = std::in_range<T>(n) ? static_cast<T>(n) : Limits::max();
   } else if (value.is_number_integer()) {
     auto n = value.get<std::int64_t>();
-    if (!std::in_range<T>(n)) return outOfRange(value, failure);
-    out = static_cast<T>(n);
+    if (std::in_range<T>(n)) {
+      out = static_cast<T>(n);
+    } else {
+      out = n < 0 ? Limits::min() : Limits::max();
+    }
   } else if (value.is_number_float()) {
     // Compared as doubles before the cast: casting an unrepresentable double
-    // is undefined, not merely wrong.
+    // is undefined, not merely wrong. Infinities saturate like any other
+    // number; NaN has no nearest value.
     double n = value.get<double>();
-    if (!(n > static_cast<double>(std::numeric_limits<T>::min()) - 1.0 &&
-          n < static_cast<double>(std::numeric_limits<T>::max()) + 1.0)) {
-      return outOfRange(value, failure);
+    if (n != n) return outOfRange(value, failure);
+    if (n <= static_cast<double>(Limits::min()) - 1.0) {
+      out = Limits::min();
+    } else if (n >= static_cast<double>(Limits::max()) + 1.0) {
+      out = Limits::max();
+    } else {
+      out = static_cast<T>(n);
     }
-    out = static_cast<T>(n);
   } else {
     return typeMismatch(value, "number", failure);
   }
@@ -291,17 +299,24 @@ bool fromJson(nlohmann::json document, T& record, std::string& error) {
   return true;
 }
 
+// The deepest nesting of arrays and objects accepted in a document read from
+// outside. No message of this system nests deeper than six; a deeper one
+// would only serve to exhaust the stack of whatever walks a document
+// recursively (writing, copying, comparing).
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses one JSON document: the one way in for JSON from outside (HTTP
+// bodies, simulated-request data, local-server answers, files). False, with
+// the reason in `error`, for text that is not JSON or nests deeper than
+// kMaxJsonDepth.
+bool parseJson(std::string_view text, nlohmann::json& document, std::string& error);
+
 // Parses one JSON document and reads the record from it; text that is not
 // JSON fails with the parser's own message.
 template <Record T>
 bool fromJsonText(std::string_view text, T& record, std::string& error) {
   nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-    return false;
-  }
+  if (!parseJson(text, document, error)) return false;
   return fromJson(std::move(document), record, error);
 }
 

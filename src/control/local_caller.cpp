@@ -51,4 +51,9 @@ bool isAllowedCaller(const CallerPolicy& policy, std::string_view method, std::s
       [&](const std::string& allowed) { return allowed == "*" || allowed == *origin; });
 }
 
+bool isOwnOrigin(std::string_view host, const std::string* origin) {
+  if (origin == nullptr) return true;
+  return !host.empty() && lower(*origin) == "http://" + lower(host);
+}
+
 }  // namespace util

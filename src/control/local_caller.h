@@ -21,6 +21,14 @@ struct CallerPolicy {
 bool isAllowedCaller(const CallerPolicy& policy, std::string_view method, std::string_view host,
                      const std::string* origin);
 
+// Whether a request of the technician's console may be served: one that
+// carries an Origin must come from the console's own page, whose origin is
+// "http://" followed by the request's Host (compared without regard to
+// case). A page of any other origin, loopback ones and the allowed front-end
+// origins included, gets nothing; requests without Origin (the page's own
+// GETs, curl) are served.
+bool isOwnOrigin(std::string_view host, const std::string* origin);
+
 }  // namespace util
 
 #endif  // TOLVANE_CONTROL_LOCAL_CALLER_H_

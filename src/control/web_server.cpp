@@ -1,15 +1,24 @@
 #include "control/web_server.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
+#include "control/connection.h"
+#include "control/connection_threads.h"
 #include "control/local_caller.h"
+#include "platform/crash.h"
 #include "platform/listen_socket.h"
+#include "platform/stream_socket.h"
 
 namespace util {
 namespace {
 
 constexpr const char* kAllow = "GET, POST, HEAD, OPTIONS";
 constexpr const char* kControlPaths[] = {"/updateBaseData", "/openDownloadTool", "/mock"};
+
+// Connections accepted but not yet taken over, when many come at once.
+constexpr int kListenQueue = 128;
 
 void setCrossOriginHeaders(const httplib::Request& request, httplib::Response& response) {
   response.set_header("Access-Control-Allow-Origin", request.get_header_value("Origin"));
@@ -19,11 +28,68 @@ void setCrossOriginHeaders(const httplib::Request& request, httplib::Response& r
   response.set_header("Access-Control-Allow-Methods", "OPTIONS, GET, POST, HEAD");
 }
 
+bool isControlPath(const std::string& path) {
+  return std::find(std::begin(kControlPaths), std::end(kControlPaths), path) !=
+         std::end(kControlPaths);
+}
+
+// The library hands each accepted connection to its task queue; this one
+// passes it on at once, on the accepting thread, to process_and_close_socket,
+// which gives it a thread of its own or turns it away.
+class PassOnAtOnce final : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> task) override { task(); }
+  void shutdown() override {}
+};
+
 }  // namespace
 
-WebServer::WebServer() : server_(std::make_unique<httplib::Server>()) {}
+// The library's server with the reading of requests done here: the library
+// only parses and answers requests that have arrived whole (see
+// RequestFraming and serveConnection).
+class WebServer::Listener final : public httplib::Server {
+ public:
+  Listener(const ConnectionLimits& limits, std::size_t max_connections, AdmitRequest admit)
+      : limits_(limits), admit_(std::move(admit)), threads_(max_connections) {
+    new_task_queue = [] { return new PassOnAtOnce; };
+    set_payload_max_length(limits.request.maxBodyBytes);
+    set_keep_alive_max_count(static_cast<std::size_t>(limits.requestsPerConnection));
+    set_keep_alive_timeout(
+        std::max<time_t>(1, static_cast<time_t>(limits.idleTime.count() / 1000)));
+  }
+
+  ~Listener() override { threads_.stopAll(); }
+
+  void lengthenListenQueue() {
+    platform::lengthenListenQueue(static_cast<std::intptr_t>(svr_sock_.load()), kListenQueue);
+  }
+
+ protected:
+  bool process_and_close_socket(socket_t accepted) override {
+    auto socket = static_cast<std::intptr_t>(accepted);
+    bool started = threads_.start(socket, [this, socket] {
+      serveConnection(socket, limits_, admit_,
+                      [this](httplib::Stream& stream, bool close_after, bool& client_closes) {
+                        return process_request(stream, close_after, client_closes, nullptr);
+                      });
+    });
+    if (!started) {
+      turnAway(socket);
+      platform::closeSocket(socket);
+    }
+    return true;
+  }
+
+ private:
+  ConnectionLimits limits_;
+  AdmitRequest admit_;
+  ConnectionThreads threads_;
+};
+
+WebServer::WebServer() = default;
 
 WebServer::~WebServer() {
+  if (!server_) return;
   server_->stop();
   if (thread_.joinable()) thread_.join();
 }
@@ -33,24 +99,21 @@ bool WebServer::start(const Routes& routes, Delegate* delegate, int port) {
 }
 
 bool WebServer::start(const Routes& routes, Delegate* delegate, int port, const Options& options) {
-  httplib::Server& server = *server_;
-  server.set_payload_max_length(options.maxBodyBytes);
+  ConnectionLimits limits;
+  limits.request.maxBodyBytes = options.maxBodyBytes;
+  limits.requestTime = options.requestTime;
+  limits.idleTime = options.idleTime;
+  // Judged on the head alone, so a refused caller's body is never read.
+  CallerPolicy policy{options.address, options.corsOrigins};
+  AdmitRequest admit = [policy](const RequestHead& head) {
+    const std::string* host = head.find("Host");
+    return isAllowedCaller(policy, head.method, host ? *host : std::string(), head.find("Origin"));
+  };
+  server_ = std::make_unique<Listener>(limits, options.maxConnections, std::move(admit));
+  Listener& server = *server_;
   server.set_socket_options([](socket_t socket) {
     platform::configureListeningSocket(static_cast<std::intptr_t>(socket));
   });
-
-  // Runs before the body is read, so a refused caller never gets that far.
-  CallerPolicy policy{options.address, options.corsOrigins};
-  server.set_pre_routing_handler(
-      [policy](const httplib::Request& request, httplib::Response& response) {
-        std::string origin = request.get_header_value("Origin");
-        if (isAllowedCaller(policy, request.method, request.get_header_value("Host"),
-                            request.has_header("Origin") ? &origin : nullptr)) {
-          return httplib::Server::HandlerResponse::Unhandled;
-        }
-        response.status = 403;
-        return httplib::Server::HandlerResponse::Handled;
-      });
 
   server.Options(R"(\*)", [](const httplib::Request&, httplib::Response& response) {
     response.set_header("Allow", kAllow);
@@ -66,8 +129,13 @@ bool WebServer::start(const Routes& routes, Delegate* delegate, int port, const 
         delegate->handleRequest(request, response);
       });
     } else if (method == "POST") {
-      server.Post(path, [delegate](const httplib::Request& request, httplib::Response& response) {
-        setCrossOriginHeaders(request, response);
+      // The cross-origin headers are for the front end's pages; every other
+      // route (the console's) answers its own page only and lets no other
+      // origin read the answer.
+      bool cross_origin = isControlPath(path);
+      server.Post(path, [delegate, cross_origin](const httplib::Request& request,
+                                                 httplib::Response& response) {
+        if (cross_origin) setCrossOriginHeaders(request, response);
         delegate->handleRequest(request, response);
       });
     }
@@ -80,7 +148,11 @@ bool WebServer::start(const Routes& routes, Delegate* delegate, int port, const 
     if (!server.bind_to_port(options.address, port)) return false;
     port_ = port;
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  server.lengthenListenQueue();
+  thread_ = std::thread([this] {
+    platform::CrashStack crash_stack;
+    server_->listen_after_bind();
+  });
   // stop() only reaches a server that is already running; waiting here means
   // a destruction right after start cannot leave the thread listening.
   for (int waited = 0; !server_->is_running() && waited < 5000; ++waited) {

@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -20,8 +21,20 @@ namespace util {
 // address (loopback by default), refuses with 403 a request whose Host header
 // names another host (a page that rebinds its own name to this machine gets
 // nothing), and a POST or OPTIONS whose Origin is not a loopback origin nor
-// one of the allowed origins. Requests without Origin (the front end's own
-// HTTP client) are served. Bodies over the size limit get 413.
+// one of the allowed origins, before the body is read. Requests without
+// Origin (the front end's own HTTP client) are served.
+//
+// Any program on the machine, and any page in its browser, can connect, so
+// no client can stall or fill the service: each connection has a thread of
+// its own and those over the limit are answered 503 at once; a request must
+// arrive whole within its time (408), a connection with no request begun is
+// closed after the idle time, heads are bounded (431), and a body over the
+// size limit gets 413 however it is sent (chunked included); a POST without
+// length has an empty body. See RequestFraming.
+//
+// The cross-origin headers go only with the front end's routes
+// ("/updateBaseData", "/openDownloadTool", "/mock"); other routes answer
+// without them, so a page of another origin cannot read their answers.
 class WebServer {
  public:
   class Delegate {
@@ -35,13 +48,21 @@ class WebServer {
     // Browser origins allowed besides loopback ones; "*" allows every origin.
     std::vector<std::string> corsOrigins;
     std::size_t maxBodyBytes = 1024 * 1024;
+    // From the first byte of a request to its last.
+    std::chrono::milliseconds requestTime{5000};
+    // A connection with no request begun for this long is closed.
+    std::chrono::milliseconds idleTime{2000};
+    // Connections served at once: more than a browser opens to one host and
+    // than a handful of stalled clients can take.
+    std::size_t maxConnections = 256;
   };
 
   // Path to method ("GET" or "POST"; other methods are ignored).
   using Routes = std::map<std::string, std::string>;
 
   WebServer();
-  // Stops the server and waits for its thread.
+  // Stops the server and waits for its threads, the connections' included
+  // (a request being answered is answered to its end).
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
@@ -55,7 +76,9 @@ class WebServer {
   int port() const { return port_; }
 
  private:
-  std::unique_ptr<httplib::Server> server_;
+  class Listener;
+
+  std::unique_ptr<Listener> server_;
   std::thread thread_;
   int port_ = 0;
 };

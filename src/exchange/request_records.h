@@ -77,7 +77,8 @@ struct ChangeTableRequest : LineRecord<ChangeTableRequest> {
   static const RecordLayout<ChangeTableRequest>& layout();
 };
 
-// BT: the columns of ChangeTableRequest, the second table joins the first.
+// BT: the columns of ChangeTableRequest; the first table joins the second,
+// whose order stays the main order.
 struct MergeTableRequest : LineRecord<MergeTableRequest> {
   std::string originalTableAndBill;
   std::string mergedTableAndBill;

@@ -1,9 +1,11 @@
 #include "exchange/simulated_request.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/json_fields.h"
 #include "common/text.h"
 
 namespace {
@@ -201,14 +203,26 @@ const MockLayout<GiftDishRequest>& mockLayout() {
   return layout;
 }
 
+// A line break in a field would add lines to the request file (a sign-in
+// whose device id holds CR LF reads as a sign-out); no field of a handheld's
+// line holds any control character.
+bool holdsControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
 // Reads the string members of `object` into the record's fields; a missing
-// member leaves its field empty. Throws on a member of another type.
+// member leaves its field empty. Throws on a member of another type or a text
+// with a control character.
 template <class Record>
 void readMembers(const Json& object, Record& record) {
   if (!object.is_object()) throw std::invalid_argument("not a JSON object");
   for (const MockColumn<Record>& column : mockLayout<Record>()) {
     auto member = object.find(column.name);
-    if (member != object.end()) record.*column.member = member->template get<std::string>();
+    if (member == object.end()) continue;
+    std::string text = member->template get<std::string>();
+    if (holdsControlCharacter(text)) throw std::invalid_argument("control character in a field");
+    record.*column.member = std::move(text);
   }
 }
 
@@ -287,7 +301,10 @@ MockTxtRequest<Record>::MockTxtRequest(int station, std::string typeCode, const 
       station_(station),
       type_code_(std::move(typeCode)) {
   try {
-    readRecord(Json::parse(data), record_);
+    Json document;
+    std::string error;
+    if (!json_fields::parseJson(data, document, error)) throw std::invalid_argument(error);
+    readRecord(document, record_);
     data_valid_ = true;
   } catch (const std::exception&) {
     record_ = Record{};

@@ -7,6 +7,7 @@
 #include "common/json_fields.h"
 #include "common/log.h"
 #include "exchange/simulated_request.h"
+#include "host/console_routes.h"
 #include "host/logged_body.h"
 #include "host/tolvane_dlg.h"
 #include "platform/process.h"
@@ -38,6 +39,9 @@ struct MockAnswer {
 }  // namespace
 
 void CTolvaneDlg::handleRequest(const httplib::Request& request, httplib::Response& response) {
+  // The console's page and state are asked for all the time: only its
+  // buttons are logged.
+  if (isConsolePath(request.path)) return consoleRoute(request, response);
   writeLog(kLogSuccess, L"HTTP请求，path=%s method=%s body=%s", request.path, request.method,
            loggedBody(request.body));
   if (request.path == "/updateBaseData") return updateBaseDataRoute(request, response);

@@ -9,8 +9,10 @@
 
 // The main window's log list: the most recent log lines as the log file shows
 // them (time text, tag, message; secrets already masked by whoever logged),
-// oldest first. Bounded, so a long run keeps only the last `capacity` lines.
-// Lines arrive from every thread that logs; all operations are thread-safe.
+// oldest first. Bounded, so a long run keeps only the last `capacity` lines,
+// and a message longer than kMaxMessageChars is kept cut there with a note
+// of what was left out (a local server's answer can be megabytes; the log
+// file keeps it whole). All operations are thread-safe.
 class LogEntries {
  public:
   struct Entry {
@@ -18,10 +20,12 @@ class LogEntries {
   };
 
   static constexpr std::size_t kDefaultCapacity = 2000;
+  static constexpr std::size_t kMaxMessageChars = 2000;
 
   explicit LogEntries(std::size_t capacity = kDefaultCapacity) : capacity_(capacity) {}
 
-  void add(Entry entry);
+  // Returns the entry as kept.
+  Entry add(Entry entry);
   void clear();
   std::vector<Entry> snapshot() const;
   std::size_t size() const;

@@ -6,11 +6,14 @@
 #include "common/log.h"
 #include "common/text.h"
 #include "exchange/txt_file.h"
+#include "host/console_routes.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/settings.h"
 
 CTolvaneDlg::~CTolvaneDlg() {
+  // The control service waits for its streams when it stops.
+  log_feed_.close();
   if (window_ && !destroyed_) onDestroy();
 }
 
@@ -34,6 +37,7 @@ bool CTolvaneDlg::pumpMessages() {
 // Dialog initialisation: the window is created hidden and stays so; the
 // delegate, the services and the automatic start of the station software.
 void CTolvaneDlg::onInitDialog() {
+  start_time_ = localTimeNow();
   CFCLog::instance().setDelegate(this);
   startWebServer();
   request_processor_.start();
@@ -46,10 +50,15 @@ void CTolvaneDlg::startWebServer() {
   const platform::ProxySettings settings = platform::readProxySettings();
   util::WebServer::Routes routes = {{"/updateBaseData", "POST"}, {"/openDownloadTool", "POST"}};
   if (settings.mockEnabled) routes.emplace("/mock", "POST");
+  if (settings.consoleEnabled) addConsoleRoutes(routes);
   util::WebServer::Options options;
   options.address = settings.httpAddress;
   options.corsOrigins = settings.corsOrigins;
   if (web_server_.start(routes, this, settings.httpPort, options)) {
+    const bool ipv6 = settings.httpAddress.find(':') != std::string::npos;
+    control_address_ = "http://" +
+                       (ipv6 ? "[" + settings.httpAddress + "]" : settings.httpAddress) + ":" +
+                       std::to_string(web_server_.port());
     writeLog(kLogSuccess, L"HTTP服务启动成功，port=%d", web_server_.port());
   } else {
     writeLog(kLogError, L"HTTP服务启动失败");
@@ -158,7 +167,9 @@ void CTolvaneDlg::openDataFolder() {
 }
 
 void CTolvaneDlg::clearLogList() {
+  std::lock_guard lock(log_list_mutex_);
   log_entries_.clear();
+  log_feed_.publish(logClearedEvent());
 }
 
 // The cancel result of this modeless dialog only hides it, and it is never
@@ -171,7 +182,8 @@ void CTolvaneDlg::syncBaseData() {
 
 void CTolvaneDlg::onLogLine(const std::wstring& time, const std::wstring& tag,
                             const std::wstring& message) {
-  log_entries_.add({time, tag, message});
+  std::lock_guard lock(log_list_mutex_);
+  log_feed_.publish(logLineEvent(log_entries_.add({time, tag, message})));
 }
 
 void CTolvaneDlg::destroyWindow() {

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "control/event_feed.h"
 #include "control/web_server.h"
 #include "host/cfc_log.h"
 #include "host/log_entries.h"
@@ -20,6 +22,10 @@
 // the thread that runs its loop, one to its end before the next; the control
 // service's requests run on its worker threads and reach the window only by
 // posted messages.
+//
+// The window is never shown; what it would show, its log list, its state and
+// its buttons, the control service serves as the technician's console
+// (console_requests.cpp) unless the setting "consoleEnabled" is "false".
 class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Delegate {
  public:
   // Command ids (wParam of WM_COMMAND).
@@ -69,6 +75,8 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
 
   platform::WindowHandle agentWindow() const { return agent_window_; }
   bool awaitingAgentHandle() const { return awaiting_agent_handle_; }
+  // The console's stream of log lines.
+  util::EventFeed& logFeed() { return log_feed_; }
   bool destroyed() const { return destroyed_; }
   const LogEntries& logEntries() const { return log_entries_; }
   RequestProcessor& requestProcessor() { return request_processor_; }
@@ -79,6 +87,9 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
   void updateBaseDataRoute(const httplib::Request& request, httplib::Response& response);
   void openDownloadToolRoute(httplib::Response& response);
   void mockRoute(const httplib::Request& request, httplib::Response& response);
+  void consoleRoute(const httplib::Request& request, httplib::Response& response);
+  void consoleEventsRoute(httplib::Response& response);
+  std::string consoleState();
   void onAgentNotify(std::int64_t lParam);
   void onCommand(int id);
   void startStationSoftware();
@@ -92,9 +103,16 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
   std::unique_ptr<platform::MessageWindow> window_;
   // Written on the window's thread, read by the control service's threads.
   std::atomic<platform::WindowHandle> agent_window_{0};
-  bool awaiting_agent_handle_ = false;
+  std::atomic<bool> awaiting_agent_handle_{false};
   bool destroyed_ = false;
+  std::string start_time_;
+  std::string control_address_;  // "http://<address>:<port>" once the service runs
+  // Held while the log list and the stream change together, so that a new
+  // stream client's backlog and the lines after it neither overlap nor miss
+  // a line.
+  std::mutex log_list_mutex_;
   LogEntries log_entries_;
+  util::EventFeed log_feed_;
   RequestProcessor request_processor_;
   // Last, so that it stops (and no route runs any more) before the processor
   // it uses goes.

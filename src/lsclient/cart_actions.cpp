@@ -23,8 +23,8 @@ bool LocalServerTcpAgent::mergeRemovePromo(const std::string& token,
 
 bool LocalServerTcpAgent::dinnerAddItemAndOrder(const std::string& token,
                                                 const LSTcpDinnerAddItemAndOrderRequestDTO& body,
-                                                LSTcpResponseStatus& response) {
-  return send(ls_action::kDinnerAddItemAndOrder, token, body, response);
+                                                LSTcpResponseStatus& response, bool* sent) {
+  return send(ls_action::kDinnerAddItemAndOrder, token, body, response, "", sent);
 }
 
 bool LocalServerTcpAgent::addItem(const std::string& token, const AddItemRequest& body,

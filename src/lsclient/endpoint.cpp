@@ -14,6 +14,13 @@ bool LocalServerTcpAgent::ensureEndpoint() {
   return resolveEndpoint(endpoint);
 }
 
+LocalServerTcpAgent::KnownEndpoint LocalServerTcpAgent::knownEndpoint() {
+  std::lock_guard lock(endpoint_mutex_);
+  KnownEndpoint known{device_id_, master_address_};
+  if (!known.masterAddress.empty()) known.masterAddress += ":" + std::to_string(options_.port);
+  return known;
+}
+
 bool LocalServerTcpAgent::discoverMasterAddress() {
   std::string found;
   return findMasterAddress(found);

@@ -1,6 +1,7 @@
 #include "lsclient/local_server_tcp_agent.h"
 
 #include <asio.hpp>
+#include <chrono>
 #include <system_error>
 
 #include "common/text.h"
@@ -9,6 +10,12 @@
 #include "lsclient/secret_mask.h"
 #include "lsclient/tcp_connection.h"
 #include "platform/settings.h"
+
+namespace {
+
+constexpr const char* kConnectTimedOut = "Connection timed out";
+
+}  // namespace
 
 LocalServerTcpAgent::Options LocalServerTcpAgent::Options::fromSettings() {
   Options options;
@@ -48,28 +55,45 @@ bool LocalServerTcpAgent::stop() {
 }
 
 bool LocalServerTcpAgent::exchange(const std::string& address, std::string_view request,
-                                   std::string& response) {
+                                   std::string& response, bool* sent) {
+  if (sent != nullptr) *sent = false;
   State state = state_.load();
   if (state != kStarted) {
     writeLog(kLogError, L"请求LS失败，网络组件状态异常，state=%d", static_cast<int>(state));
     return false;
   }
+  // One deadline for the whole exchange: a master that has gone off the
+  // network would otherwise hold the caller for the system's connect time-out.
+  const TcpConnection::Deadline deadline = std::chrono::steady_clock::now() + options_.replyTimeout;
   // Declared first so that it outlives the connection, whose last
   // (cancelled) read still refers to it.
   ReplyWaiter waiter;
   TcpConnection connection(next_connection_id_++);
-  if (asio::error_code error = connection.connect(address, options_.port)) {
+  if (asio::error_code error = connection.connect(address, options_.port, deadline)) {
+    // Said the same way on every system: the system's own text for a
+    // time-out differs, and on Windows never says so in as many words.
+    std::string description = error == asio::error::timed_out ? std::string(kConnectTimedOut)
+                                                              : systemTextToUtf8(error.message());
     writeLog(kLogError, L"请求LS失败，网络连接异常，ip=%s，error=%d，desc=%s", address,
-             error.value(), systemTextToUtf8(error.message()));
+             error.value(), description);
     forgetMasterAddress(address);
     return false;
   }
-  if (connection.send(FramePacket::fromPayload(request).frame)) {
-    writeLog(kLogError, L"请求LS失败，数据发送异常，ip=%s，desc=%s", address, "Send Data Fail");
-    return false;
+  // A peer that takes the request too slowly has not answered in time.
+  ReplyWaiter::Outcome outcome = ReplyWaiter::Outcome::kWaiting;
+  if (asio::error_code error = connection.send(FramePacket::fromPayload(request).frame, deadline)) {
+    if (error != asio::error::timed_out) {
+      writeLog(kLogError, L"请求LS失败，数据发送异常，ip=%s，desc=%s", address, "Send Data Fail");
+      return false;
+    }
+  } else {
+    // From here on the server has the whole request and may act on it; a
+    // send cut short by the deadline leaves an incomplete frame it cannot.
+    if (sent != nullptr) *sent = true;
+    outcome = connection.receive(waiter, deadline);
   }
 
-  switch (connection.receive(waiter, options_.replyTimeout)) {
+  switch (outcome) {
     case ReplyWaiter::Outcome::kAnswered:
       // Masking is a pass over both texts; no need when no one reads the log.
       if (logSink() != nullptr) {

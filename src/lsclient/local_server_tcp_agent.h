@@ -50,12 +50,13 @@ struct LSTcpDinnerOrderRequest;
 // Calls may come from several threads at once (the main window and the
 // control service). Each exchange has its own connection, driven by the
 // calling thread itself, so exchanges share nothing but the cached endpoint,
-// which is guarded. Each call blocks its caller for at most the reply
-// time-out plus the time a connect takes.
+// which is guarded. Each exchange blocks its caller for at most the reply
+// time-out (plus the look-up of a master named by host name).
 class LocalServerTcpAgent {
  public:
   struct Options {
     int port = 8624;  // of the master's local server and of the local lookup
+    // One deadline for connecting, sending and the whole answer.
     std::chrono::milliseconds replyTimeout{15000};
     SealingTexts sealing;
 
@@ -85,11 +86,14 @@ class LocalServerTcpAgent {
 
   // One frame out to `address` on the configured port, one frame back. On
   // true `response` holds the answer's payload; on false it is unchanged.
-  // A connection to the current master address that cannot be made (refused
-  // or unreachable: any failed connect) forgets that address, so the next
-  // request looks the master up again; a time-out waiting for the answer or a
-  // failed send keeps it.
-  bool exchange(const std::string& address, std::string_view request, std::string& response);
+  // A connection to the current master address that cannot be made (refused,
+  // unreachable or not made by the deadline: any failed connect) forgets that
+  // address, so the next request looks the master up again; a time-out
+  // waiting for the answer or a failed send keeps it. `sent`, when given,
+  // tells whether the whole frame went out: after a false return, whether the
+  // server may have acted on it.
+  bool exchange(const std::string& address, std::string_view request, std::string& response,
+                bool* sent = nullptr);
 
   // Device identity and master address for the next request; reads the
   // registry and asks the local lookup as needed. False when either is
@@ -105,8 +109,9 @@ class LocalServerTcpAgent {
   // the answer into `response` (LSTcpResponse<Data>, or LSTcpResponseStatus
   // for status-only actions). True when an answer arrived and parsed; the
   // business outcome is response.success. On false `response` is untouched.
+  // `sent` as for exchange.
   template <class Body, class Response>
-  bool request(LSTcpRequest<Body>& envelope, Response& response);
+  bool request(LSTcpRequest<Body>& envelope, Response& response, bool* sent = nullptr);
 
   // Signs a user in; the password is sealed before it leaves.
   bool login(const std::string& account, const std::string& password,
@@ -160,27 +165,37 @@ class LocalServerTcpAgent {
                    LSTcpResponseStatus& response);
   bool mergeRemovePromo(const std::string& token, const LSTcpMergeRemovePromoRequestDTO& body,
                         LSTcpResponseStatus& response);
+  // `sent` as for exchange: an order that went out without an answer read
+  // may have been placed.
   bool dinnerAddItemAndOrder(const std::string& token,
                              const LSTcpDinnerAddItemAndOrderRequestDTO& body,
-                             LSTcpResponseStatus& response);
+                             LSTcpResponseStatus& response, bool* sent = nullptr);
   bool addItem(const std::string& token, const AddItemRequest& body, LSTcpResponseStatus& response);
   bool dinnerOrder(const std::string& token, const LSTcpDinnerOrderRequest& body,
                    LSTcpResponseStatus& response);
 
   const Options& options() const { return options_; }
 
+  // The device id and master address (with the port) the next request would
+  // use, as far as they are known; nothing is read or looked up.
+  struct KnownEndpoint {
+    std::string deviceId;
+    std::string masterAddress;  // "<address>:<port>"; empty until looked up
+  };
+  KnownEndpoint knownEndpoint();
+
  private:
   // A fresh envelope of `action` around `body`, sent with the token and
   // grant.
   template <class Body, class Response>
   bool send(const char* action, const std::string& token, Body body, Response& response,
-            const char* authInfo = "") {
+            const char* authInfo = "", bool* sent = nullptr) {
     LSTcpRequest<Body> envelope;
     envelope.action = action;
     envelope.header.token = token;
     envelope.header.authInfo = authInfo;
     envelope.body = std::move(body);
-    return request(envelope, response);
+    return request(envelope, response, sent);
   }
 
   struct Endpoint {
@@ -201,7 +216,8 @@ class LocalServerTcpAgent {
 };
 
 template <class Body, class Response>
-bool LocalServerTcpAgent::request(LSTcpRequest<Body>& envelope, Response& response) {
+bool LocalServerTcpAgent::request(LSTcpRequest<Body>& envelope, Response& response, bool* sent) {
+  if (sent != nullptr) *sent = false;
   Endpoint endpoint;
   if (!resolveEndpoint(endpoint)) {
     writeLog(kLogError, L"激活信息或主收银IP异常，请求失败");
@@ -218,7 +234,7 @@ bool LocalServerTcpAgent::request(LSTcpRequest<Body>& envelope, Response& respon
     return false;
   }
   std::string answer;
-  bool exchanged = exchange(endpoint.masterAddress, text, answer);
+  bool exchanged = exchange(endpoint.masterAddress, text, answer, sent);
   // Parsed even after a failed exchange: the empty answer then adds its
   // parse message after the transport's own.
   if (!json_fields::fromJsonText(answer, response, error)) {

@@ -53,20 +53,41 @@ TcpConnection::~TcpConnection() {
   close();
 }
 
-asio::error_code TcpConnection::connect(const std::string& address, int port) {
+template <class Done>
+bool TcpConnection::runUntil(Deadline deadline, Done done) {
+  // The context stopped when it last ran out of work, so it is restarted.
+  // It then returns as soon as nothing is pending, or at the deadline.
+  io_.restart();
+  io_.run_until(deadline);
+  if (done()) return true;
+  close();
+  return false;
+}
+
+asio::error_code TcpConnection::connect(const std::string& address, int port, Deadline deadline) {
   asio::error_code error;
+  bool done = false;
+  auto finish = [&](const asio::error_code& result) {
+    error = result;
+    done = true;
+  };
   auto portNumber = static_cast<unsigned short>(port);
   // The master is nearly always named by its address; the resolver is kept
   // for host names, since it costs an interface scan on every call.
   asio::ip::address numeric = asio::ip::make_address(address, error);
   if (!error) {
-    socket_.connect(asio::ip::tcp::endpoint(numeric, portNumber), error);
+    socket_.async_connect(asio::ip::tcp::endpoint(numeric, portNumber), finish);
   } else {
     asio::ip::tcp::resolver resolver(io_);
     auto endpoints = resolver.resolve(address, std::to_string(port),
                                       asio::ip::resolver_base::numeric_service, error);
-    if (!error) asio::connect(socket_, endpoints, error);
+    if (error) return error;
+    asio::async_connect(
+        socket_, endpoints,
+        [&](const asio::error_code& result, const asio::ip::tcp::endpoint&) { finish(result); });
   }
+  // The system's own connect time-out is minutes long where no host answers.
+  if (!runUntil(deadline, [&] { return done; })) return asio::error::timed_out;
   if (error) return error;
   asio::error_code ignored;
   asio::ip::tcp::endpoint peer = socket_.remote_endpoint(ignored);
@@ -77,20 +98,20 @@ asio::error_code TcpConnection::connect(const std::string& address, int port) {
   return error;
 }
 
-asio::error_code TcpConnection::send(const std::vector<std::uint8_t>& frame) {
+asio::error_code TcpConnection::send(const std::vector<std::uint8_t>& frame, Deadline deadline) {
   asio::error_code error;
-  asio::write(socket_, asio::buffer(frame), error);
+  bool done = false;
+  asio::async_write(socket_, asio::buffer(frame), [&](const asio::error_code& result, std::size_t) {
+    error = result;
+    done = true;
+  });
+  if (!runUntil(deadline, [&] { return done; })) return asio::error::timed_out;
   return error;
 }
 
-ReplyWaiter::Outcome TcpConnection::receive(ReplyWaiter& waiter,
-                                            std::chrono::milliseconds timeout) {
+ReplyWaiter::Outcome TcpConnection::receive(ReplyWaiter& waiter, Deadline deadline) {
   readSome(waiter);
-  // The context stopped when it last ran out of work, so it is restarted.
-  // It then returns as soon as no read is pending, that is once the waiter
-  // has its outcome, or when the time is up with the read still pending.
-  io_.restart();
-  io_.run_for(timeout);
+  runUntil(deadline, [&] { return waiter.outcome() != ReplyWaiter::Outcome::kWaiting; });
   return waiter.outcome();
 }
 

@@ -13,10 +13,10 @@
 
 // One exchange's TCP connection to a local server, driven entirely by the
 // calling thread: it runs on an io_context that is its own for its lifetime
-// (taken from those of ended exchanges), and every handler runs inside
-// receive() or close() on that thread. Nothing is shared with another thread,
-// so a connection needs no lock, and once receive() has returned no event of
-// the connection can run again: a reply that comes after the caller gave up
+// (taken from those of ended exchanges), and every handler runs inside one of
+// its operations on that thread. Nothing is shared with another thread, so a
+// connection needs no lock, and once receive() has returned no event of the
+// connection can run again: a reply that comes after the caller gave up
 // finds the socket closed.
 class TcpConnection {
  public:
@@ -31,13 +31,20 @@ class TcpConnection {
 
   std::uint32_t id() const { return id_; }
 
-  // Connects to `address` (numeric or a host name) on `port`.
-  asio::error_code connect(const std::string& address, int port);
-  // Sends the whole frame.
-  asio::error_code send(const std::vector<std::uint8_t>& frame);
-  // Receives into the waiter until it has an outcome or `timeout` passes;
-  // returns the outcome (kWaiting after a time-out).
-  ReplyWaiter::Outcome receive(ReplyWaiter& waiter, std::chrono::milliseconds timeout);
+  // Every step ends by the exchange's one deadline: a step still under way
+  // then is abandoned with the socket closed.
+  using Deadline = std::chrono::steady_clock::time_point;
+
+  // Connects to `address` (numeric or a host name; a name is looked up
+  // first, outside the deadline) on `port`; asio::error::timed_out when the
+  // deadline comes first.
+  asio::error_code connect(const std::string& address, int port, Deadline deadline);
+  // Sends the whole frame; asio::error::timed_out when the peer has not taken
+  // it all by the deadline.
+  asio::error_code send(const std::vector<std::uint8_t>& frame, Deadline deadline);
+  // Receives into the waiter until it has an outcome or the deadline passes;
+  // returns the outcome (kWaiting after the deadline).
+  ReplyWaiter::Outcome receive(ReplyWaiter& waiter, Deadline deadline);
   // Closes the socket, abandoning whatever is still unread.
   void close();
 
@@ -47,6 +54,11 @@ class TcpConnection {
   int remotePort() const { return remote_port_; }
 
  private:
+  // Runs the context until done() or the deadline; at the deadline closes
+  // the socket, whose pending operation then ends here too. False when the
+  // deadline came first.
+  template <class Done>
+  bool runUntil(Deadline deadline, Done done);
   void readSome(ReplyWaiter& waiter);
   void onRead(ReplyWaiter& waiter, const asio::error_code& error, std::size_t count);
 

@@ -17,9 +17,13 @@ void reportFailure(BaseDataMessages& messages, std::string text) {
 
 }  // namespace
 
-BaseDataSync::BaseDataSync(LocalServerTcpAgent& agent, CatalogueCache& cache,
-                           BuiltInAccount built_in)
-    : agent_(agent), cache_(cache), built_in_(std::move(built_in)) {}
+BaseDataSync::BaseDataSync(LocalServerTcpAgent& agent, CatalogueCache& published,
+                           BuiltInAccount built_in, Publish publish)
+    : agent_(agent),
+      published_(published),
+      built_in_(std::move(built_in)),
+      publish_(std::move(publish)),
+      fresh_(published.file(), CatalogueCache::Empty{}) {}
 
 void BaseDataSync::updateBaseData(const UpdateBaseDataRequest& request,
                                   UpdateBaseDataResponse& response) {
@@ -34,27 +38,31 @@ void BaseDataSync::updateBaseData(const UpdateBaseDataRequest& request,
     token = *signed_in;
   }
   exportShopAndDevices(request, response.data);
-  cache_.clear();
   exportTables(token, response.data);
   exportCategories(token, response.data);
   exportCookingMethods(token, response.data);
   exportDishes(token, response.data);
   exportReturnReasons(token, response.data);
-  cache_.save();
+  publishAndSave();
   response.success = false;
 }
 
-void BaseDataSync::syncBaseData() {
+void BaseDataSync::syncBaseData(BaseDataMessages& messages) {
   writeLog(kLogSuccess, L"开始从本地服务获取基础数据，并格式化输出到TXT文件中");
   std::optional<std::string> token = signInBuiltIn();
   if (!token) return;
-  BaseDataMessages discarded;
-  cache_.clear();
-  exportTables(*token, discarded);
-  exportCategories(*token, discarded);
-  exportDishes(*token, discarded);
-  cache_.save();
+  exportTables(*token, messages);
+  exportCategories(*token, messages);
+  exportDishes(*token, messages);
+  publishAndSave();
   writeLog(kLogSuccess, L"结束从本地服务获取基础数据，点击[打开基础数据文件目录]按钮可查看");
+}
+
+void BaseDataSync::publishAndSave() {
+  publish_(fresh_);
+  fresh_.clear();  // the old catalogue, let go outside the request lock
+  published_.save();
+  tables_.write();
 }
 
 std::optional<std::string> BaseDataSync::signInBuiltIn() {
@@ -72,7 +80,7 @@ void BaseDataSync::exportTables(const std::string& token, BaseDataMessages& mess
     reportFailure(messages, "从服务端同步桌台数据失败，errorMsg=" + answer.errorMsg);
     return;
   }
-  exportTableList(answer.data.tableList, cache_, messages);
+  exportTableList(answer.data.tableList, fresh_, tables_, messages);
 }
 
 void BaseDataSync::exportCategories(const std::string& token, BaseDataMessages& messages) {
@@ -81,7 +89,7 @@ void BaseDataSync::exportCategories(const std::string& token, BaseDataMessages& 
     reportFailure(messages, "从服务端同步菜品类别数据失败，，errorMsg=" + answer.errorMsg);
     return;
   }
-  exportCategoryList(answer.data.contentList, cache_, messages);
+  exportCategoryList(answer.data.contentList, fresh_, tables_, messages);
 }
 
 void BaseDataSync::exportCookingMethods(const std::string& token, BaseDataMessages& messages) {
@@ -95,18 +103,18 @@ void BaseDataSync::exportCookingMethods(const std::string& token, BaseDataMessag
     methods.insert(methods.end(), group.cookingMethodStockList.begin(),
                    group.cookingMethodStockList.end());
   }
-  exportCookingMethodList(methods, cache_, messages);
+  exportCookingMethodList(methods, fresh_, tables_, messages);
 }
 
 void BaseDataSync::exportDishes(const std::string& token, BaseDataMessages& messages) {
-  DishExport run(cache_, messages);
+  DishExport run(fresh_, tables_, messages);
   for (int page = 1;; ++page) {
     LSTcpResponse<DishPageDTO> answer;
     if (!agent_.queryDishPage(token, page, kDishPageSize, answer) || !answer.success) {
       run.pageFailed();
       break;
     }
-    run.addPage(answer.data.dishList);
+    run.addPage(std::move(answer.data.dishList));
     if (answer.data.completed) break;
   }
   run.finish();
@@ -118,5 +126,5 @@ void BaseDataSync::exportReturnReasons(const std::string& token, BaseDataMessage
     reportFailure(messages, "从服务端同步退菜理由数据失败，请重试");
     return;
   }
-  exportReasonList(answer.data, cache_, messages);
+  exportReasonList(answer.data, fresh_, tables_, messages);
 }

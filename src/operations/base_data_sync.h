@@ -1,10 +1,12 @@
 #ifndef TOLVANE_OPERATIONS_BASE_DATA_SYNC_H_
 #define TOLVANE_OPERATIONS_BASE_DATA_SYNC_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "basedata/catalogue_cache.h"
+#include "basedata/export/pending_tables.h"
 #include "basedata/export/update_base_data.h"
 #include "lsclient/local_server_tcp_agent.h"
 
@@ -13,7 +15,14 @@
 // the step's message. A call counts as failed when the exchange fails or the
 // answer's "success" is false.
 //
-// Not thread-safe on its own: the request processor runs it under its lock.
+// The catalogue is built aside, in a fresh cache of its own, while requests
+// go on with the published one. Once every fetch is over, what was fetched
+// is published whole (`publish`), the cache file saved and the catalogue
+// tables written. A built-in sign-in that fails changes nothing; an
+// exception out of a step leaves the published catalogue, its file and the
+// catalogue tables as they were.
+//
+// One export at a time: the request processor serialises them.
 class BaseDataSync {
  public:
   struct BuiltInAccount {
@@ -22,13 +31,21 @@ class BaseDataSync {
     std::string tokenAlias;  // the adminToken that asks for this account
   };
 
-  BaseDataSync(LocalServerTcpAgent& agent, CatalogueCache& cache, BuiltInAccount built_in);
+  // Swaps `fresh` in for the published catalogue (and the old one out into
+  // `fresh`) where no request sees it half done.
+  using Publish = std::function<void(CatalogueCache& fresh)>;
+
+  // `published`: the catalogue the requests are served from; saved to its
+  // file after publishing, and changed only through `publish`.
+  BaseDataSync(LocalServerTcpAgent& agent, CatalogueCache& published, BuiltInAccount built_in,
+               Publish publish);
 
   // The update driver of the control service: everything, with the messages.
   void updateBaseData(const UpdateBaseDataRequest& request, UpdateBaseDataResponse& response);
   // The button driver: tables, categories and dishes with the built-in
-  // account; only a start and an end line in the log.
-  void syncBaseData();
+  // account; only a start and an end line in the log. The check messages go
+  // to `messages`, for whoever shows them.
+  void syncBaseData(BaseDataMessages& messages);
 
   // The built-in account's token, or nothing (logged).
   std::optional<std::string> signInBuiltIn();
@@ -40,9 +57,15 @@ class BaseDataSync {
   void exportReturnReasons(const std::string& token, BaseDataMessages& messages);
 
  private:
+  // Publishes what was built, saves the cache file, writes the tables.
+  void publishAndSave();
+
   LocalServerTcpAgent& agent_;
-  CatalogueCache& cache_;
+  CatalogueCache& published_;
   BuiltInAccount built_in_;
+  Publish publish_;
+  CatalogueCache fresh_;  // the catalogue being built
+  PendingTables tables_;  // its tables, rendered in the order of the steps
 };
 
 #endif  // TOLVANE_OPERATIONS_BASE_DATA_SYNC_H_

@@ -1,18 +1,44 @@
 #include "operations/request_processor.h"
 
+#include "common/text.h"
 #include "operations/dispatch_table.h"
+
+namespace {
+
+// As the log names it: "登录(DL)", or "未知(<code>)".
+std::string requestTypeName(const TxtRequest& request) {
+  for (const TxtRequestCode& known : txtRequestCodes()) {
+    if (known.type == request.type() && request.type() != TxtRequestUnknown) {
+      return wideToUtf8(known.displayName);
+    }
+  }
+  return "未知(" + ansiToUtf8(request.typeCode()) + ")";
+}
+
+// The line after the header, as the handheld shows it.
+std::string firstAnswerLine(TxtResponse& response) {
+  const std::string content = ansiToUtf8(response.content());
+  const std::size_t header_end = content.find("\r\n");
+  if (header_end == std::string::npos) return "";
+  const std::size_t begin = header_end + 2;
+  return content.substr(begin, content.find("\r\n", begin) - begin);
+}
+
+}  // namespace
 
 RequestProcessor::RequestProcessor() : RequestProcessor(Options{}) {}
 
 RequestProcessor::RequestProcessor(Options options)
     : options_(std::move(options)),
-      cache_(options_.cacheFile.empty() ? CatalogueCache() : CatalogueCache(options_.cacheFile)) {}
+      cache_(options_.cacheFile.empty() ? CatalogueCache() : CatalogueCache(options_.cacheFile)),
+      flow_numbers_(cache_.file().parent_path() / "flow_numbers.jsonl") {}
 
 RequestProcessor::~RequestProcessor() {
   stop();
 }
 
 bool RequestProcessor::start() {
+  std::lock_guard exporting(export_mutex_);
   std::lock_guard guard(mutex_);
   if (!agent_) {
     agent_ = options_.agent ? std::make_unique<LocalServerTcpAgent>(*options_.agent)
@@ -22,6 +48,7 @@ bool RequestProcessor::start() {
 }
 
 void RequestProcessor::stop() {
+  std::lock_guard exporting(export_mutex_);
   std::lock_guard guard(mutex_);
   if (!agent_) return;
   agent_->stop();
@@ -30,12 +57,44 @@ void RequestProcessor::stop() {
 
 bool RequestProcessor::process(int station) {
   std::lock_guard guard(mutex_);
+  const auto began = std::chrono::steady_clock::now();
+  const std::string time = localTimeNow();
   TxtRequest request(station);
-  if (request.type() == TxtRequestKJ) return true;
+  if (request.type() == TxtRequestKJ) {
+    recordRequest(request, nullptr, true, began, time);
+    return true;
+  }
   TxtResponse response(station);
   response.setHeader(request.typeCode(), request.machineNumber());
   dispatch(request, response);
-  return response.commit();
+  bool answered = response.commit();
+  recordRequest(request, &response, answered, began, time);
+  return answered;
+}
+
+// Called under mutex_, which guards the sign-ins and the client.
+void RequestProcessor::recordRequest(const TxtRequest& request, TxtResponse* response,
+                                     bool answered, std::chrono::steady_clock::time_point began,
+                                     const std::string& time) {
+  StationRequestRecord record;
+  record.station = request.station();
+  record.type = requestTypeName(request);
+  record.machineNumber = ansiToUtf8(request.machineNumber());
+  record.time = time;
+  record.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - began)
+                          .count();
+  record.answered = answered;
+  if (response != nullptr) record.answer = firstAnswerLine(*response);
+  activity_.recordRequest(std::move(record));
+  activity_.recordSignIns(sign_ins_.machines());
+  recordEndpoint();
+}
+
+void RequestProcessor::recordEndpoint() {
+  if (!agent_) return;
+  LocalServerTcpAgent::KnownEndpoint endpoint = agent_->knownEndpoint();
+  activity_.recordEndpoint(endpoint.deviceId, endpoint.masterAddress);
 }
 
 void RequestProcessor::dispatch(const TxtRequest& request, TxtResponse& response) {

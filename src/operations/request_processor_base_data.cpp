@@ -21,17 +21,44 @@ void withClient(LocalServerTcpAgent* agent,
 
 }  // namespace
 
+// Exports run one at a time, beside the requests: start and stop, the only
+// ones to change the client, wait for the export, so it needs no request
+// lock until it swaps the new catalogue in.
+template <class Run>
+void RequestProcessor::runExport(const char* source, Run run) {
+  std::lock_guard exporting(export_mutex_);
+  ExportRecord record;
+  record.source = source;
+  try {
+    withClient(agent_.get(), options_.agent, [&](LocalServerTcpAgent& client) {
+      BaseDataSync sync(client, cache_, builtInAccount(), [&](CatalogueCache& fresh) {
+        auto guard = lock();
+        cache_.swapContents(fresh);
+        record.completed = true;
+      });
+      run(sync, record);
+    });
+  } catch (...) {
+    record.errorMsg = "导出异常";
+    record.time = localTimeNow();
+    activity_.recordExport(std::move(record));
+    throw;
+  }
+  record.time = localTimeNow();
+  activity_.recordExport(std::move(record));
+  recordEndpoint();
+}
+
 void RequestProcessor::updateBaseData(const UpdateBaseDataRequest& request,
                                       UpdateBaseDataResponse& response) {
-  auto guard = lock();
-  withClient(agent_.get(), options_.agent, [&](LocalServerTcpAgent& agent) {
-    BaseDataSync(agent, cache_, builtInAccount()).updateBaseData(request, response);
+  runExport("控制服务", [&](BaseDataSync& sync, ExportRecord& record) {
+    sync.updateBaseData(request, response);
+    record.errorMsg = response.errorMsg;
+    record.messages = response.data;
   });
 }
 
 void RequestProcessor::syncBaseData() {
-  auto guard = lock();
-  withClient(agent_.get(), options_.agent, [&](LocalServerTcpAgent& agent) {
-    BaseDataSync(agent, cache_, builtInAccount()).syncBaseData();
-  });
+  runExport("按钮",
+            [](BaseDataSync& sync, ExportRecord& record) { sync.syncBaseData(record.messages); });
 }

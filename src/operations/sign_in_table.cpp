@@ -1,5 +1,7 @@
 #include "operations/sign_in_table.h"
 
+#include "common/text.h"
+
 const LoginData* SignInTable::signInOf(const TxtRequest& request) const {
   auto found = by_machine_.find(request.machineNumber());
   return found == by_machine_.end() ? nullptr : &found->second;
@@ -21,4 +23,11 @@ void SignInTable::storeSignIn(const TxtRequest& request, const LoginData& data) 
 
 void SignInTable::eraseSignIn(const TxtRequest& request) {
   by_machine_.erase(request.machineNumber());
+}
+
+std::vector<SignedInMachine> SignInTable::machines() const {
+  std::vector<SignedInMachine> machines;
+  for (const auto& [machine, data] : by_machine_)
+    machines.push_back({ansiToUtf8(machine), data.name});
+  return machines;
 }

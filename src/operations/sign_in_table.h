@@ -3,9 +3,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "exchange/txt_request.h"
 #include "lsclient/messages/login.h"
+#include "operations/processor_activity.h"
 
 // Who is signed in on which handheld: the sign-in data of each machine
 // number, as the request's header carries it (three bytes, untrimmed). The
@@ -25,6 +27,9 @@ class SignInTable {
 
   void storeSignIn(const TxtRequest& request, const LoginData& data);
   void eraseSignIn(const TxtRequest& request);
+
+  // Every signed-in machine with its user's name (UTF-8), by machine number.
+  std::vector<SignedInMachine> machines() const;
 
  private:
   std::map<std::string, LoginData> by_machine_;

@@ -24,6 +24,23 @@ using CrashCallback = void (*)(const CrashInfo&);
 void installCrashCallback(CrashCallback callback);
 void uninstallCrashCallback();
 
+// A thread whose stack has overflowed has no room left to report its crash
+// in. Each thread the program starts holds one of these for its whole life,
+// so that the callback has room of its own on that thread too (the thread
+// that installs the callback has it already). Here an alternate signal stack,
+// left alone when the thread has one (the sanitizers bring their own); on
+// Windows the stack space kept back for the exception filter.
+class CrashStack {
+ public:
+  CrashStack();
+  ~CrashStack();
+  CrashStack(const CrashStack&) = delete;
+  CrashStack& operator=(const CrashStack&) = delete;
+
+ private:
+  void* memory_ = nullptr;
+};
+
 // Writes the dump of a crash to `file`: here the signal, the faulting address,
 // the thread and a backtrace as text. False when the file cannot be created.
 bool writeDump(const std::filesystem::path& file, const CrashInfo& crash);

@@ -11,6 +11,11 @@ namespace platform {
 // first and silently take half of its requests.
 void configureListeningSocket(std::intptr_t socket);
 
+// Lets the system queue up to `connections` connections that the listener
+// has not accepted yet, so that a burst of them is not dropped while it
+// accepts. A listener that is already listening keeps its queue on Windows.
+void lengthenListenQueue(std::intptr_t socket, int connections);
+
 }  // namespace platform
 
 #endif  // TOLVANE_PLATFORM_LISTEN_SOCKET_H_

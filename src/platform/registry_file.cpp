@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/atomic_file.h"
+#include "common/json_fields.h"
 #include "common/log.h"
 #include "common/text.h"
 #include "platform/program.h"
@@ -33,8 +34,9 @@ std::optional<nlohmann::json> loadStore(const std::filesystem::path& path) {
   if (!in) return std::nullopt;
   std::stringstream content;
   content << in.rdbuf();
-  nlohmann::json store = nlohmann::json::parse(content.str(), nullptr, false);
-  if (store.is_discarded() || !store.is_object()) {
+  nlohmann::json store;
+  std::string error;
+  if (!json_fields::parseJson(content.str(), store, error) || !store.is_object()) {
     std::string broken = pathToUtf8(path) + '\0' + content.str();
     if (broken != g_reported) {
       writeLog(kLogError, L"注册表文件[%s]不是有效的JSON，按空值读取", pathToWide(path));

@@ -51,6 +51,7 @@ ProxySettings readProxySettings() {
   readInt("localServerPort", s.localServerPort, 1, 65535);
   s.corsOrigins = splitCommas(setting("corsOrigins"));
   s.mockEnabled = setting("mockEnabled") != "false";
+  s.consoleEnabled = setting("consoleEnabled") != "false";
   readText("builtInAccount", s.builtInAccount);
   readText("builtInPassword", s.builtInPassword);
   readText("builtInTokenAlias", s.builtInTokenAlias);

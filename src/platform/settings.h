@@ -15,6 +15,8 @@ struct ProxySettings {
   int localServerPort = 8624;
   std::vector<std::string> corsOrigins;  // "*" allows every origin
   bool mockEnabled = true;
+  // The technician's console at "/" and its routes.
+  bool consoleEnabled = true;
   std::string builtInAccount = "2222";
   std::string builtInPassword = "583917";
   std::string builtInTokenAlias = "fyke";

@@ -192,6 +192,10 @@ TEST_P(BrokenCacheFile, IsReportedAndTheCacheStartsEmpty) {
   EXPECT_EQ(capture.levels, std::vector<int>{kLogError});
 }
 
+// Well-formed, but deeper than any document read from outside may be.
+const std::string kNestedTooDeep =
+    R"({"table_info": {"0001": {"unknown": )" + std::string(70, '[') + std::string(70, ']') + "}}}";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenCacheFile,
     ::testing::Values(
@@ -201,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"dish_info": {"12345": {}}, "table_info": {"0001": {"tableName": null}}})"},
         BadFile{
             "wrong_type_late",
-            R"({"table_info": {"0001": {}}, "combo_dish_rule": {"01": {"requiredItems": {"1": "x"}}}})"}),
+            R"({"table_info": {"0001": {}}, "combo_dish_rule": {"01": {"requiredItems": {"1": "x"}}}})"},
+        BadFile{"nested_too_deep", kNestedTooDeep.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cache, MissingKeysTakeDefaultsAndNumbersConvert) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <string>
 
 #include "common/log.h"
 #include "common/text.h"
@@ -67,6 +69,45 @@ TEST_F(Tables, ATableThatCannotBeReplacedKeepsItsOldContent) {
   EXPECT_EQ(fileContents(folder_ / utf8ToPath("菜品表.TXT")), "old");
   EXPECT_EQ(
       capture_.lines.back(),
+      std::make_pair(kLogError, std::wstring(L"导出[菜品表.TXT]失败，文件可能被占用打开失败")));
+}
+
+// Another program (the download tool) holds the table open while it is
+// exported. Where the system renames over it regardless, the holder keeps the
+// old file; where it refuses (Windows), the table is written in place and the
+// holder reads the new rows. Either way the export succeeds, whole.
+TEST_F(Tables, ATableHeldOpenByAnotherProgramIsStillWritten) {
+  const auto path = folder_ / utf8ToPath("菜品类别表.TXT");
+  const std::string old_rows = "01" + utf8ToAnsi("旧的类别名称") + "\r\n";
+  std::filesystem::create_directories(folder_);
+  std::ofstream(path, std::ios::binary) << old_rows;
+  std::ifstream holder(path, std::ios::binary);
+  ASSERT_TRUE(holder);
+
+  TxtFile<DishTypeDTO> table;
+  table.add({"2", "凉菜"});
+  EXPECT_TRUE(table.finish());
+  const std::string new_rows = "02" + utf8ToAnsi("凉菜") + "\r\n";
+  EXPECT_EQ(fileContents(path), new_rows);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / utf8ToPath("菜品类别表.TXT.tmp")));
+  ASSERT_EQ(capture_.lines.size(), 1u);
+  EXPECT_EQ(capture_.lines[0].second, L"导出[菜品类别表.TXT]成功，共[1]条数据");
+  const std::string held(std::istreambuf_iterator<char>(holder), {});
+  EXPECT_TRUE(held == old_rows || held == new_rows) << held;
+}
+
+// Neither renamed over nor writable in place: reported once, as a failure.
+TEST_F(Tables, ATableThatCanBeNeitherReplacedNorWrittenIsAFailure) {
+  const auto path = folder_ / utf8ToPath("菜品表.TXT");
+  std::filesystem::create_directories(path);  // a folder where the table belongs
+  TxtFile<DishDTO> table;
+  table.add(DishDTO{});
+  EXPECT_FALSE(table.finish());
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / utf8ToPath("菜品表.TXT.tmp")));
+  ASSERT_EQ(capture_.lines.size(), 1u);
+  EXPECT_EQ(
+      capture_.lines[0],
       std::make_pair(kLogError, std::wstring(L"导出[菜品表.TXT]失败，文件可能被占用打开失败")));
 }
 

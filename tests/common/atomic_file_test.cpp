@@ -23,4 +23,17 @@ TEST(AtomicFile, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
   EXPECT_FALSE(writeFileAtomically(file, "x"));
 }
 
+// A caller may write a file in place that the system would not rename over,
+// but not one whose new content never came together.
+TEST(AtomicFile, TellsARefusedRenameFromAFailedWrite) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / "atomic_file_refused";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder.txt");
+  EXPECT_EQ(replaceFileAtomically(dir / "folder.txt", "x"), AtomicWrite::RenameRefused);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "folder.txt.tmp"));
+  EXPECT_EQ(replaceFileAtomically(dir / "missing" / "a.txt", "x"), AtomicWrite::Failed);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

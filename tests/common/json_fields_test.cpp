@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,83 @@ TEST(MemberLookupTest, ElementsStartFromDefaultsAndAFailureLeavesTheRecord) {
   EXPECT_THAT(error, testing::HasSubstr("(/items/1/a) type must be string, but is number"));
   EXPECT_EQ(holder.name, "n");
   EXPECT_EQ(holder.items.size(), 2u);
+}
+
+// Every integer width the records use, read from one number.
+struct Integers {
+  int i32 = 7;
+  std::int64_t i64 = 7;
+  unsigned u32 = 7;
+
+  template <class Fields>
+  void jsonFields(Fields& f) {
+    f("i32", i32);
+    f("i64", i64);
+    f("u32", u32);
+  }
+};
+
+struct IntegerCase {
+  const char* name;
+  const char* number;
+  int i32;
+  std::int64_t i64;
+  unsigned u32;
+};
+
+class IntegerMemberTest : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerMemberTest, ReadsTheNearestValueItHolds) {
+  const IntegerCase& c = GetParam();
+  const std::string n = c.number;
+  Integers record;
+  std::string error;
+  ASSERT_TRUE(json_fields::fromJsonText(
+      R"({"i32":)" + n + R"(,"i64":)" + n + R"(,"u32":)" + n + "}", record, error))
+      << error;
+  EXPECT_EQ(record.i32, c.i32);
+  EXPECT_EQ(record.i64, c.i64);
+  EXPECT_EQ(record.u32, c.u32);
+}
+
+constexpr int kMin32 = std::numeric_limits<int>::min();
+constexpr int kMax32 = std::numeric_limits<int>::max();
+constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+constexpr unsigned kMaxU32 = std::numeric_limits<unsigned>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, IntegerMemberTest,
+    testing::Values(
+        IntegerCase{"inRange", "42", 42, 42, 42},
+        IntegerCase{"fractionCutTowardZero", "2.9", 2, 2, 2},
+        IntegerCase{"negativeFractionCutTowardZero", "-2.9", -2, -2, 0},
+        IntegerCase{"justAboveInt32", "2147483648", kMax32, 2147483648LL, 2147483648U},
+        IntegerCase{"justBelowInt32", "-2147483649", kMin32, -2147483649LL, 0},
+        IntegerCase{"aboveUnsigned32", "4294967296", kMax32, 4294967296LL, kMaxU32},
+        IntegerCase{"millisecondTimestamp", "1706688000000", kMax32, 1706688000000LL, kMaxU32},
+        IntegerCase{"largestUnsigned64", "18446744073709551615", kMax32, kMax64, kMaxU32},
+        IntegerCase{"smallestInt64", "-9223372036854775808", kMin32, kMin64, 0},
+        IntegerCase{"hugeFloat", "1e30", kMax32, kMax64, kMaxU32},
+        IntegerCase{"hugeNegativeFloat", "-1e30", kMin32, kMin64, 0},
+        IntegerCase{"floatJustAboveInt32", "2147483647.5", kMax32, 2147483647, 2147483647U}),
+    [](const testing::TestParamInfo<IntegerCase>& info) { return info.param.name; });
+
+TEST(IntegerMemberTest, NumbersOnlyAndTheRestOfTheRecordStillReads) {
+  Integers record;
+  std::string error;
+  EXPECT_FALSE(json_fields::fromJsonText(R"({"i32":"1"})", record, error));
+  EXPECT_THAT(error, testing::HasSubstr("(/i32) type must be number, but is string"));
+
+  Holder holder;
+  ASSERT_TRUE(json_fields::fromJsonText(
+      R"({"items":[{"d":99999999999},{"d":-99999999999,"z":"next"}],"name":"n"})", holder, error))
+      << error;
+  ASSERT_EQ(holder.items.size(), 2u);
+  EXPECT_EQ(holder.items[0].d, kMax32);
+  EXPECT_EQ(holder.items[1].d, kMin32);
+  EXPECT_EQ(holder.items[1].z, "next");
+  EXPECT_EQ(holder.name, "n");
 }
 
 }  // namespace

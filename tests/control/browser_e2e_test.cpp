@@ -13,6 +13,7 @@
 
 #include "control_service.h"
 #include "platform/process.h"
+#include "testing/page_server.h"
 
 namespace {
 
@@ -40,32 +41,6 @@ std::string pageCalling(int proxy_port, const std::string& content_type) {
          "  .catch(() => { document.getElementById('result').textContent = 'refused'; });\n"
          "</script></body></html>";
 }
-
-// Serves one page at "/" from the given loopback address, on a port of its own.
-class PageServer {
- public:
-  PageServer(const std::string& address, std::string page) : page_(std::move(page)) {
-    server_.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(page_, "text/html; charset=utf-8");
-    });
-    port_ = server_.bind_to_any_port(address);
-    if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~PageServer() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  PageServer(const PageServer&) = delete;
-  PageServer& operator=(const PageServer&) = delete;
-
-  int port() const { return port_; }
-
- private:
-  std::string page_;
-  httplib::Server server_;
-  int port_ = -1;
-  std::thread thread_;
-};
 
 class BrowserPage : public ControlService {
  protected:

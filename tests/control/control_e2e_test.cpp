@@ -29,6 +29,15 @@ TEST_F(ControlService, UpdateBaseDataWithTheTokenAliasExportsTheShop) {
   EXPECT_EQ(answer["data"][0], Json::parse(R"({"content":"成功获取9条桌台数据","level":2})"));
   EXPECT_EQ(fileContents(folder_ / "TXT" / utf8ToPath("点菜机.TXT")), "001 1\r\n");
   EXPECT_TRUE(std::filesystem::exists(folder_ / "config" / "config.json"));
+
+  // The console's last export is this one, its messages those answered.
+  auto state = client_->Get("/state");
+  ASSERT_TRUE(state);
+  const Json last = Json::parse(state->body, nullptr, false)["lastExport"];
+  EXPECT_EQ(last["source"], "控制服务");
+  EXPECT_EQ(last["completed"], true);
+  EXPECT_EQ(last["messages"], answer["data"]);
+  EXPECT_EQ(Json::parse(state->body, nullptr, false)["catalogue"]["tables"], 9);
 }
 
 TEST_F(ControlService, OpenDownloadToolBeforeTheStationSoftwareAnnouncedItself) {
@@ -106,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         MockCase{"open_table_zeros",
                  "KT",
                  "{}",
-                 {"KT   001", "不支持，请POS端操作"},
+                 {"KT   001", "尚未登录"},
                  "KT   001\r\n0000 00 00000 0000000 00000000\r\n"},
         MockCase{"data_not_json", "KT", "{", {"写入mock数据到本地文件失败"}, nullptr},
         MockCase{"member_not_text",
@@ -118,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
             "order_lines",
             "DC",
             R"({"orderDetails":{"tableNumber":"0001","remarks":"少盐"},"dishDetailList":[{"dishNumber":"10001","quantity":"2"}]})",
-            {"DC   001", "不支持，请POS端操作"},
+            {"DC   001", "尚未登录"},
             nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -156,15 +165,77 @@ TEST_F(ControlService, ConcurrentSimulatedRequestsEachGetTheirOwnAnswer) {
   }
 }
 
-class ControlServiceWithoutMock : public ControlService {
+TEST_F(ControlService, TheConsoleAnswersItsOwnPageOnlyAndKeepsOthersFromFramingIt) {
+  auto page = client_->Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(page->body.find("获取业务基础数据"), std::string::npos);
+  EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"),
+            std::string::npos);
+  // Nothing on the page is fetched from elsewhere.
+  for (const char* outside : {"http://", "https://", "//cdn"}) {
+    EXPECT_EQ(page->body.find(outside), std::string::npos) << outside;
+  }
+
+  const std::string own = "http://127.0.0.1:" + std::to_string(port_);
+  auto state = client_->Get("/state", {{"Origin", own}});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status, 200);
+  const Json json = Json::parse(state->body, nullptr, false);
+  EXPECT_EQ(json["version"], "1.12.0.7120");
+  EXPECT_EQ(json["controlAddress"], own);
+  EXPECT_EQ(json["localServer"]["deviceId"], "dev-0001");
+  EXPECT_TRUE(json["lastExport"].is_null());
+  EXPECT_FALSE(state->has_header("Access-Control-Allow-Origin"));
+
+  // A signed-in machine shows with its user's name; its token is nowhere.
+  Json signIn =
+      mock("DL", Json{{"deviceId", "1234567890"}, {"employeeId", "1001"}, {"password", "1234"}});
+  ASSERT_EQ(signIn["data"].size(), 2u) << signIn.dump();
+  auto after = client_->Get("/state");
+  ASSERT_TRUE(after);
+  const Json signed_in = Json::parse(after->body, nullptr, false);
+  EXPECT_EQ(signed_in["signIns"], Json::parse(R"([{"machineNumber":"001","userName":"张三"}])"))
+      << after->body;
+  EXPECT_EQ(signed_in["stations"][0]["station"], 9);
+  EXPECT_EQ(signed_in["stations"][0]["answer"], "1 张三");
+  EXPECT_EQ(after->body.find("token"), std::string::npos);
+
+  const httplib::Headers elsewhere = {{"Origin", "http://localhost:3000"}};
+  for (const char* path : {"/", "/state", "/events"}) {
+    auto refused = client_->Get(path, elsewhere);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403) << path;
+  }
+  auto press = client_->Post("/command/1003", elsewhere, "", "text/plain");
+  ASSERT_TRUE(press);
+  EXPECT_EQ(press->status, 403);
+  auto pressed = client_->Post("/command/1003", {{"Origin", own}}, "", "text/plain");
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(pressed->status, 200);
+  EXPECT_FALSE(pressed->has_header("Access-Control-Allow-Origin"));
+  EXPECT_EQ(client_->Post("/command/1007", "", "text/plain")->status, 404);
+}
+
+class ControlServiceWithoutMockAndConsole : public ControlService {
  protected:
-  void SetUp() override { startProxy(false); }
+  void SetUp() override { startProxy(false, false); }
 };
 
-TEST_F(ControlServiceWithoutMock, TheMockRouteIsNotServed) {
+TEST_F(ControlServiceWithoutMockAndConsole, TheirRoutesAreNotServed) {
   auto result = client_->Post("/mock", R"({"type":"ZC","data":"{}"})", "application/json");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 404);
+  for (const char* path : {"/", "/state", "/events"}) {
+    auto console = client_->Get(path);
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->status, 404) << path;
+  }
+  auto press = client_->Post("/command/1010", "", "text/plain");
+  ASSERT_TRUE(press);
+  EXPECT_EQ(press->status, 404);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "control/web_server.h"
 #include "common/text.h"
+#include "control/web_server.h"
 #include "platform/child_process.h"
 #include "platform/program.h"
 #include "support/sample_server.h"
@@ -34,7 +34,7 @@ class ControlService : public ::testing::Test {
  protected:
   void SetUp() override { startProxy(true); }
 
-  void startProxy(bool mock_enabled) {
+  void startProxy(bool mock_enabled, bool console_enabled = true) {
     server_ = startSampleServer();
     ASSERT_FALSE(HasFailure());
 
@@ -50,7 +50,8 @@ class ControlService : public ::testing::Test {
         {"Software\\WOW6432Node\\orvek\\tymo\\tolvane",
          {{"httpPort", std::to_string(port_)},
           {"localServerPort", std::to_string(server_->port())},
-          {"mockEnabled", mock_enabled ? "true" : "false"}}}};
+          {"mockEnabled", mock_enabled ? "true" : "false"},
+          {"consoleEnabled", console_enabled ? "true" : "false"}}}};
     std::ofstream(folder_ / "registry.json") << registry.dump();
 
     // The run folder's registry file stands in for the system's registry on

@@ -45,4 +45,31 @@ TEST(Callers, AStarAllowsEveryOriginAndTheListeningAddressIsAHost) {
   EXPECT_FALSE(util::isAllowedCaller(policy, "POST", "192.168.1.6:1484", &origin));
 }
 
+struct OwnOriginCase {
+  const char* host;
+  const char* origin;  // nullptr: no Origin header
+  bool own;
+};
+
+class ConsoleCallers : public ::testing::TestWithParam<OwnOriginCase> {};
+
+TEST_P(ConsoleCallers, AreTheConsolesOwnPageOrCarryNoOrigin) {
+  const OwnOriginCase& c = GetParam();
+  std::string origin = c.origin ? c.origin : "";
+  EXPECT_EQ(util::isOwnOrigin(c.host, c.origin ? &origin : nullptr), c.own)
+      << "host=" << c.host << " origin=" << origin;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleCallers,
+    ::testing::Values(OwnOriginCase{"127.0.0.1:1484", nullptr, true},
+                      OwnOriginCase{"127.0.0.1:1484", "http://127.0.0.1:1484", true},
+                      OwnOriginCase{"LocalHost:1484", "http://localhost:1484", true},
+                      OwnOriginCase{"127.0.0.1:1484", "http://localhost:1484", false},
+                      OwnOriginCase{"127.0.0.1:1484", "http://127.0.0.1:3000", false},
+                      OwnOriginCase{"127.0.0.1:1484", "https://127.0.0.1:1484", false},
+                      OwnOriginCase{"127.0.0.1:1484", "http://127.0.0.1:1484/", false},
+                      OwnOriginCase{"127.0.0.1:1484", "null", false},
+                      OwnOriginCase{"", "http://", false}));
+
 }  // namespace

@@ -114,11 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "arrivalMethod: 1; tableNumber: 12; factoryNumber: F000001; "
                   "flowNumber: 00000042; "},
         TypedCase{"TemporaryDish",
-                  {"lsc", "001", "8", "99001", "份", "酸辣土豆丝", "2", "18", "1", "少辣"},
+                  {"lsc", "001", "0012", "鱼香肉丝", "份", "28", "2", "1"},
                   "LSC  001",
-                  "tableOrBillNumber: 0008; dishNumber: 99001; dishUnit: 份; "
-                  "dishName: 酸辣土豆丝; quantity: 2; dishPrice: 18; callFlag: 1; "
-                  "preparationMethod: 少辣; factoryNumber: F000001; flowNumber: ; "},
+                  "tableOrBillNumber: 0012; dishNumber: ; dishUnit: 份; "
+                  "dishName: 鱼香肉丝; quantity: 2; dishPrice: 28; callFlag: 1; "
+                  "preparationMethod: ; factoryNumber: F000001; flowNumber: ; "},
+        TypedCase{
+            "TemporaryDishWithRemarksAndACode",
+            {"lsc", "001", "8", "酸辣土豆丝", "份", "18", "2", "0", "少辣", "dishNumber=99001"},
+            "LSC  001",
+            "tableOrBillNumber: 0008; dishNumber: 99001; dishUnit: 份; "
+            "dishName: 酸辣土豆丝; quantity: 2; dishPrice: 18; callFlag: 0; "
+            "preparationMethod: 少辣; factoryNumber: F000001; flowNumber: ; "},
         TypedCase{"ReturnDish",
                   {"tc", "001", "8", "00101", "1", "1", "01"},
                   "TC   001",

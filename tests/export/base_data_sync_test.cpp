@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "basedata/txt_rows.h"
 #include "screen.h"
@@ -142,6 +145,7 @@ TEST_F(Export, AFailedBuiltInSignInStopsBeforeAnythingIsWrittenOrCleared) {
 }
 
 TEST_F(Export, FailedFetchesAreReportedStepByStep) {
+  processor_->cache().put("9999", TableInfoDTO{});
   Fault refuse;
   refuse.mode = "refuse";
   refuse.errorMsg = "桌台服务不可用";
@@ -162,6 +166,8 @@ TEST_F(Export, FailedFetchesAreReportedStepByStep) {
   // Failed fetches keep their tables; the dish tables are always replaced.
   EXPECT_FALSE(std::filesystem::exists(folder_ / utf8ToPath("包房名称表.TXT")));
   EXPECT_EQ(readFile("菜品表.TXT"), "");
+  // What was fetched, nothing, replaces the old catalogue.
+  EXPECT_EQ(processor_->cache().size<TableInfoDTO>(), 0u);
 }
 
 TEST_F(Export, TheButtonDriverExportsTablesCategoriesAndDishesWithoutCookingMethods) {
@@ -177,6 +183,145 @@ TEST_F(Export, TheButtonDriverExportsTablesCategoriesAndDishesWithoutCookingMeth
   ASSERT_EQ(dishes.size(), 9u * 102u);
   for (std::size_t row = 0; row < 9; ++row)
     EXPECT_EQ(dishes.substr(row * 102 + 45, 45), std::string(45, ' '));
+}
+
+// An export beside the requests: an old catalogue in place, and a way to tell
+// from one look under the request lock which catalogue a request sees.
+class ExportBesideRequests : public Export {
+ protected:
+  enum class Seen { kOld, kNew, kMix };
+
+  void SetUp() override {
+    Export::SetUp();
+    TableInfoDTO old_table;
+    old_table.tableName = "旧桌";
+    processor_->cache().put("9999", old_table);
+    processor_->cache().put("0001", old_table);
+    processor_->cache().put("99999", DishInfoDTO{});
+  }
+
+  // What a request served now sees of the catalogue.
+  Seen seen() {
+    auto held = processor_->lock();
+    CatalogueCache& cache = processor_->cache();
+    std::optional<TableInfoDTO> first = cache.get<TableInfoDTO>("0001");
+    bool old_table = first && first->tableName == "旧桌";
+    bool old_marker = cache.get<TableInfoDTO>("9999").has_value();
+    bool old_dish = cache.get<DishInfoDTO>("99999").has_value();
+    std::size_t tables = cache.size<TableInfoDTO>(), dishes = cache.size<DishInfoDTO>(),
+                methods = cache.size<CookingMethodStockDTO>(),
+                reasons = cache.size<LSTcpReasonConfigResponseDTO>();
+    if (old_table && old_marker && old_dish && tables == 2 && dishes == 1 && methods == 0 &&
+        reasons == 0)
+      return Seen::kOld;
+    if (!old_table && !old_marker && !old_dish && tables == 9 && dishes == 11 && methods == 5 &&
+        reasons == 3)
+      return Seen::kNew;
+    return Seen::kMix;
+  }
+
+  // Holds the local server's answer to the last fetch back for a while, so
+  // that the export is under way when the test looks.
+  void delayLastFetch(int ms) {
+    Fault late;
+    late.mode = "late";
+    late.delayMs = ms;
+    server_->faults().set("/base/setting/getReasonByType", late);
+  }
+
+  void waitForAction(const std::string& action) {
+    for (int i = 0; i < 4000; ++i) {  // 20 s at most, for a loaded machine
+      for (const std::string& received : server_->receivedActions())
+        if (received == action) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    FAIL() << action << " never arrived";
+  }
+};
+
+TEST_F(ExportBesideRequests, RequestsAreServedFromTheOldCatalogueUntilTheSwapNeverFromAMix) {
+  delayLastFetch(1500);
+  std::atomic<bool> exported{false};
+  std::atomic<int> mixes{0}, old_after_new{0};
+  std::atomic<bool> stop_looking{false};
+  // Looks as requests would, again and again, for the whole export.
+  std::thread looker([&] {
+    bool saw_new = false;
+    while (!stop_looking) {
+      Seen s = seen();
+      if (s == Seen::kMix) ++mixes;
+      if (s == Seen::kOld && saw_new) ++old_after_new;
+      saw_new = saw_new || s == Seen::kNew;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  UpdateBaseDataResponse response;
+  std::thread exporter([&] {
+    processor_->updateBaseData(sampleRequest(adminToken()), response);
+    exported = true;
+  });
+
+  waitForAction("/base/setting/getReasonByType");
+  // Everything else is fetched; a request now is answered at once, from the
+  // old catalogue, and the catalogue tables are not written yet.
+  EXPECT_EQ(ask(3, "ZZCC 001", {}), std::vector<std::string>{"请到收银机上操作！"});
+  EXPECT_EQ(seen(), Seen::kOld);
+  EXPECT_FALSE(exported);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / utf8ToPath("酒店名称.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / utf8ToPath("包房名称表.TXT")));
+
+  exporter.join();
+  stop_looking = true;
+  looker.join();
+  EXPECT_EQ(seen(), Seen::kNew);
+  EXPECT_EQ(mixes, 0);
+  EXPECT_EQ(old_after_new, 0);
+  EXPECT_EQ(messageLines(response), kSampleShopMessages);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / utf8ToPath("包房名称表.TXT")));
+}
+
+TEST_F(ExportBesideRequests, TheSwapWaitsForTheRequestUnderWay) {
+  processor_->cache().save();
+  std::atomic<bool> exported{false};
+  std::thread exporter;
+  {
+    auto held = processor_->lock();  // one long request
+    exporter = std::thread([&] {
+      processor_->syncBaseData();
+      exported = true;
+    });
+    waitForAction("/goods/spu/pageQueryDish");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // However far the export got, the request still sees the old catalogue,
+    // and the new one is neither saved nor written out.
+    EXPECT_EQ(processor_->cache().get<TableInfoDTO>("0001")->tableName, "旧桌");
+    EXPECT_EQ(processor_->cache().size<DishInfoDTO>(), 1u);
+    EXPECT_FALSE(exported);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / utf8ToPath("菜品表.TXT")));
+    std::ifstream file(processor_->cache().file());
+    EXPECT_TRUE(nlohmann::json::parse(file)["table_info"].contains("9999"));
+  }
+  exporter.join();
+  EXPECT_NE(processor_->cache().get<TableInfoDTO>("0001")->tableName, "旧桌");
+  EXPECT_FALSE(processor_->cache().get<TableInfoDTO>("9999"));
+  std::ifstream file(processor_->cache().file());
+  EXPECT_FALSE(nlohmann::json::parse(file)["table_info"].contains("9999"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / utf8ToPath("菜品表.TXT")));
+  EXPECT_TRUE(logged(kLogSuccess, L"导出[菜品表.TXT]成功，共[9]条数据"));
+}
+
+TEST_F(ExportBesideRequests, TheTablesAreWrittenInTheOrderOfTheirSteps) {
+  UpdateBaseDataResponse response;
+  processor_->updateBaseData(sampleRequest(adminToken()), response);
+  std::vector<std::wstring> written;
+  for (const LogCapture::Line& line : capture_.lines()) {
+    if (line.text.starts_with(L"导出["))
+      written.push_back(line.text.substr(3, line.text.find(L']') - 3));
+  }
+  EXPECT_EQ(written, (std::vector<std::wstring>{
+                         L"酒店名称.TXT", L"基站.TXT", L"点菜机.TXT", L"包房名称表.TXT",
+                         L"菜品类别表.TXT", L"客户要求表.TXT", L"菜品套餐内容表.TXT",
+                         L"菜品套餐表.TXT", L"菜品表.TXT", L"退菜理由表.TXT"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -84,6 +85,26 @@ TEST(CrashDump, AStackOverflowStillLeavesADump) {
   EXPECT_EQ(crashChildIn(folder, "overflow"), kCrashStatus);
   ASSERT_TRUE(std::filesystem::is_directory(folder / "Dump"));
   EXPECT_EQ(names(folder / "Dump").size(), 1u);
+}
+
+// Every thread has a stack of its own for the handler, not only the one that
+// installed it: here a worker of the control service overflows.
+TEST(CrashDump, AStackOverflowOnAWorkerThreadStillLeavesADump) {
+  auto folder = freshFolder("crash-worker");
+  EXPECT_EQ(crashChildIn(folder, "worker-overflow"), kCrashStatus);
+  ASSERT_TRUE(std::filesystem::is_directory(folder / "Dump"));
+  auto dumps = names(folder / "Dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  std::ifstream in(folder / "Dump" / *dumps.begin());
+  std::string line;
+  unsigned process = 0;
+  unsigned thread = 0;
+  while (std::getline(in, line)) {
+    std::sscanf(line.c_str(), "process %u", &process);
+    std::sscanf(line.c_str(), "thread %u", &thread);
+  }
+  EXPECT_NE(process, 0u);
+  EXPECT_NE(thread, process);  // not the main thread
 }
 #endif
 

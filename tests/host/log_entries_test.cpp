@@ -12,3 +12,15 @@ TEST(LogEntries, KeepsOnlyTheMostRecentLinesOldestFirst) {
   entries.clear();
   EXPECT_EQ(entries.size(), 0u);
 }
+
+TEST(LogEntries, KeepALongMessageCutWithANoteOfWhatWasLeftOut) {
+  LogEntries entries;
+  const std::wstring whole(LogEntries::kMaxMessageChars + 500, L'x');
+  LogEntries::Entry kept = entries.add({L"t", L"[成功]", whole});
+  EXPECT_EQ(kept.message, std::wstring(LogEntries::kMaxMessageChars, L'x') +
+                              L"……（另有500字未显示，全文见日志文件）");
+  EXPECT_EQ(entries.snapshot().front().message, kept.message);
+
+  const std::wstring fits(LogEntries::kMaxMessageChars, L'y');
+  EXPECT_EQ(entries.add({L"t", L"[成功]", fits}).message, fits);
+}

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "lsclient/actions.h"
 #include "support/sim_fixture.h"
+#include "support/unaccepting_listener.h"
 
 namespace {
 
@@ -155,6 +156,31 @@ TEST_F(SimTest, LostMasterIsLookedUpAgain) {
   EXPECT_THAT(errors[0], testing::StartsWith(L"请求LS失败，网络连接异常，ip=127.0.0.2，error="));
 
   master = startSampleServer("127.0.0.2", port);
+  ASSERT_TRUE(agent_->login("2222", "583917", answer));
+  EXPECT_THAT(server_->receivedActions(),
+              ElementsAre(ls_action::kFindMasterIp, ls_action::kFindMasterIp));
+  EXPECT_THAT(master->receivedActions(), ElementsAre(ls_action::kLogin));
+}
+
+// A master that has gone off the network (its connects go unanswered) is
+// forgotten like one that refuses.
+TEST_F(SimTest, UnansweredConnectForgetsTheMaster) {
+  registry_.set("deviceId", "dev-0001");
+  server_->withShop([](Shop& shop) { shop.masterIp = "127.0.0.2"; });
+  const int port = server_->port();
+  agent_ = makeAgent(port, std::chrono::milliseconds(300));
+  {
+    UnacceptingListener gone("127.0.0.2", port);
+    ASSERT_TRUE(gone.fill()) << "the system answered every connect";
+    LSTcpResponse<LoginData> answer;
+    EXPECT_FALSE(agent_->login("2222", "583917", answer));
+    std::vector<std::wstring> errors = errorLines();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_THAT(errors[0], testing::StartsWith(L"请求LS失败，网络连接异常，ip=127.0.0.2，error="));
+    EXPECT_THAT(errors[0], testing::EndsWith(L"，desc=Connection timed out"));
+  }
+  auto master = startSampleServer("127.0.0.2", port);
+  LSTcpResponse<LoginData> answer;
   ASSERT_TRUE(agent_->login("2222", "583917", answer));
   EXPECT_THAT(server_->receivedActions(),
               ElementsAre(ls_action::kFindMasterIp, ls_action::kFindMasterIp));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "common/text.h"
@@ -8,6 +9,7 @@
 #include "platform/program.h"
 #include "support/log_capture.h"
 #include "support/scripted_peer.h"
+#include "support/unaccepting_listener.h"
 
 namespace {
 
@@ -89,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TransportTest, NotStartedFailsWithTheState) {
   LocalServerTcpAgent agent(LocalServerTcpAgent::Options{});
   std::string response = "unchanged";
-  EXPECT_FALSE(agent.exchange("127.0.0.1", "{}", response));
+  bool sent = true;
+  EXPECT_FALSE(agent.exchange("127.0.0.1", "{}", response, &sent));
+  EXPECT_FALSE(sent);
   EXPECT_EQ(response, "unchanged");
   EXPECT_THAT(errorLines(), ElementsAre(L"请求LS失败，网络组件状态异常，state=3"));
 
@@ -111,7 +115,9 @@ TEST_F(TransportTest, RefusedConnectionFailsWithTheConnectionLine) {
   }
   auto agent = agentFor(port);
   std::string response = "unchanged";
-  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  bool sent = true;
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response, &sent));
+  EXPECT_FALSE(sent);  // nothing can have reached a server
   EXPECT_EQ(response, "unchanged");
   ASSERT_EQ(errorLines().size(), 1u);
   EXPECT_THAT(errorLines()[0], HasSubstr(L"请求LS失败，网络连接异常，ip=127.0.0.1，error="));
@@ -122,10 +128,42 @@ TEST_F(TransportTest, SilentPeerTimesOutNamingThePeer) {
   ScriptedPeer peer({});
   auto agent = agentFor(peer.port());
   std::string response = "unchanged";
-  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  bool sent = false;
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response, &sent));
+  EXPECT_TRUE(sent);  // the server had the request and may have acted on it
   EXPECT_EQ(response, "unchanged");
   EXPECT_THAT(errorLines(), ElementsAre(L"请求LS超时，ip=127.0.0.1，remoteIp=127.0.0.1，port=" +
                                         std::to_wstring(peer.port())));
+}
+
+// The one deadline covers the connect: a connect that the peer never answers
+// ends with the connection line, not minutes later with the system's own
+// time-out.
+TEST_F(TransportTest, UnansweredConnectEndsAtTheDeadline) {
+  UnacceptingListener listener;
+  ASSERT_TRUE(listener.fill()) << "the system answered every connect";
+  auto agent = agentFor(listener.port());
+  std::string response = "unchanged";
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+  EXPECT_EQ(response, "unchanged");
+  ASSERT_EQ(errorLines().size(), 1u);
+  EXPECT_THAT(errorLines()[0],
+              testing::StartsWith(L"请求LS失败，网络连接异常，ip=127.0.0.1，error="));
+  EXPECT_THAT(errorLines()[0], testing::EndsWith(L"，desc=Connection timed out"));
+}
+
+// And the send: a peer that never reads a request too large for the buffers
+// between them has not answered in time.
+TEST_F(TransportTest, RequestNeverTakenEndsAtTheDeadline) {
+  UnacceptingListener listener;
+  auto agent = agentFor(listener.port());
+  std::string response = "unchanged";
+  EXPECT_FALSE(agent->exchange("127.0.0.1", std::string(64 << 20, ' '), response));
+  EXPECT_EQ(response, "unchanged");
+  EXPECT_THAT(errorLines(), ElementsAre(L"请求LS超时，ip=127.0.0.1，remoteIp=127.0.0.1，port=" +
+                                        std::to_wstring(listener.port())));
 }
 
 struct FailureCase {
@@ -142,7 +180,9 @@ TEST_P(FailingPeerTest, FailsAtOnceWithItsLine) {
   ScriptedPeer peer(GetParam().script);
   auto agent = agentFor(peer.port(), milliseconds(60000));
   std::string response = "unchanged";
-  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response));
+  bool sent = false;
+  EXPECT_FALSE(agent->exchange("127.0.0.1", "{}", response, &sent));
+  EXPECT_TRUE(sent);
   EXPECT_EQ(response, "unchanged");
   EXPECT_EQ(errorLines(), GetParam().errors);
 }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "exchange/exchange_fixture.h"
 
@@ -40,6 +42,35 @@ TEST_F(Process, DXAndUnknownCodesAreRefused) {
   writeFile("T3.TXT", "dc   002\r\n");
   EXPECT_TRUE(processor_.process(3));
   EXPECT_EQ(readFile("R3.TXT"), refused("dc   002"));
+}
+
+TEST_F(Process, TheLastRequestOfEachStationIsKeptForTheConsole) {
+  writeFile("T3.TXT", "KJ   001\r\n");
+  processor_.process(3);
+  writeFile("T5.TXT", "DX   007\r\nhello\r\n");
+  processor_.process(5);
+  writeFile("T6.TXT", "DX   008\r\n");
+  processor_.process(6);
+  writeFile("T6.TXT", "ABCD 042\r\n");
+  processor_.process(6);
+
+  const std::vector<StationRequestRecord> stations = processor_.activity().snapshot().stations;
+  ASSERT_EQ(stations.size(), 3u);
+  const std::tuple<int, const char*, const char*, const char*> expected[] = {
+      {3, "开机(KJ)", "001", ""},
+      {5, "短信息(DX)", "007", kRefusalText},
+      {6, "未知(ABCD)", "042", kRefusalText}};
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const auto& [station, type, machine, answer] = expected[i];
+    EXPECT_EQ(stations[i].station, station);
+    EXPECT_EQ(stations[i].type, type);
+    EXPECT_EQ(stations[i].machineNumber, machine);
+    EXPECT_EQ(stations[i].answer, answer);
+    EXPECT_TRUE(stations[i].answered);
+    EXPECT_EQ(stations[i].time.size(), 19u);  // YYYY/MM/DD hh:mm:ss
+  }
+  EXPECT_TRUE(processor_.activity().snapshot().signIns.empty());
+  EXPECT_FALSE(processor_.activity().snapshot().lastExport);
 }
 
 TEST_F(Process, UnreadableRequestsAreRefusedWithAnEmptyHeader) {

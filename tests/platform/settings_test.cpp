@@ -13,6 +13,7 @@ TEST_F(Settings, DefaultsWithoutAnyValue) {
   EXPECT_EQ(s.localServerPort, 8624);
   EXPECT_TRUE(s.corsOrigins.empty());
   EXPECT_TRUE(s.mockEnabled);
+  EXPECT_TRUE(s.consoleEnabled);
   EXPECT_EQ(s.builtInAccount, "2222");
   EXPECT_EQ(s.builtInPassword, "583917");
   EXPECT_EQ(s.builtInTokenAlias, "fyke");
@@ -29,7 +30,7 @@ TEST_F(Settings, ValuesOverrideDefaultsAndUnusableOnesAreIgnored) {
   writeStore(R"({"Software\\WOW6432Node\\orvek\\tymo\\tolvane": {
       "httpAddress": "0.0.0.0", "httpPort": "8080", "localServerPort": "99999",
       "corsOrigins": "http://pos.local, https://a.b ,", "mockEnabled": "false",
-      "builtInAccount": "9", "builtInTokenAlias": "alias", "ansiCodePage": "abc",
+      "consoleEnabled": "false", "builtInAccount": "9", "builtInTokenAlias": "alias", "ansiCodePage": "abc",
       "signInScrambleOffsets": ")" +
              offsets + R"("}})");
   platform::ProxySettings s = platform::readProxySettings();
@@ -38,6 +39,7 @@ TEST_F(Settings, ValuesOverrideDefaultsAndUnusableOnesAreIgnored) {
   EXPECT_EQ(s.localServerPort, 8624);  // out of range
   EXPECT_EQ(s.corsOrigins, (std::vector<std::string>{"http://pos.local", "https://a.b"}));
   EXPECT_FALSE(s.mockEnabled);
+  EXPECT_FALSE(s.consoleEnabled);
   EXPECT_EQ(s.builtInAccount, "9");
   EXPECT_EQ(s.builtInPassword, "583917");
   EXPECT_EQ(s.builtInTokenAlias, "alias");
@@ -63,9 +65,11 @@ TEST_F(Settings, OnlyACodePageTheSystemCanConvertIsTaken) {
   }
 }
 
-TEST_F(Settings, MockIsOffOnlyForExactlyFalse) {
-  writeStore(R"({"Software\\WOW6432Node\\orvek\\tymo\\tolvane": {"mockEnabled": "FALSE"}})");
+TEST_F(Settings, MockAndConsoleAreOffOnlyForExactlyFalse) {
+  writeStore(R"({"Software\\WOW6432Node\\orvek\\tymo\\tolvane": {"mockEnabled": "FALSE",
+      "consoleEnabled": "no"}})");
   EXPECT_TRUE(platform::readProxySettings().mockEnabled);
+  EXPECT_TRUE(platform::readProxySettings().consoleEnabled);
 }
 
 }  // namespace

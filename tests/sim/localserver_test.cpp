@@ -3,7 +3,9 @@
 
 #include <fstream>
 
+#include "common/json_fields.h"
 #include "lsclient/actions.h"
+#include "lsclient/messages/cart_order.h"
 #include "platform/process.h"
 #include "support/sim_fixture.h"
 
@@ -94,5 +96,88 @@ TEST(LocalServerProgramTest, RefusesBadArgumentsAndAMissingShop) {
   EXPECT_EQ(
       platform::runHiddenCommand("\"" + program + "\" --port 0 --shop /nonexistent/shop.json"), 1);
 }
+
+struct AddAndOrderCase {
+  std::string name;
+  std::string skuId;
+  double number;
+  nlohmann::json item;    // members set on the item besides skuId and itemNumStr
+  std::string errorCode;  // empty: accepted
+};
+
+void PrintTo(const AddAndOrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// What the stand-in refuses of an order, as a real local server would: the
+// whole order, with nothing placed and no stock taken.
+class AddAndOrder : public SimTest, public ::testing::WithParamInterface<AddAndOrderCase> {};
+
+TEST_P(AddAndOrder, TakesOnlyWhatTheShopSells) {
+  const AddAndOrderCase& c = GetParam();
+  actAsMaster();
+  LSTcpResponse<LoginData> login;
+  ASSERT_TRUE(agent_->login("1001", "1234", login) && login.success);
+  nlohmann::json item = json_fields::toJson(AddItemRequest{});
+  item["skuId"] = c.skuId;
+  item["itemNumStr"] = c.number;
+  if (c.item.is_object()) item.update(c.item);
+  LSTcpDinnerAddItemAndOrderRequestDTO body;
+  body.orderId = "ORD000001";  // table T0005's, open at start
+  std::string error;
+  body.goodList.emplace_back();
+  ASSERT_TRUE(json_fields::fromJson(item, body.goodList.back(), error)) << error;
+  LSTcpResponseStatus answer;
+  ASSERT_TRUE(agent_->dinnerAddItemAndOrder(login.data.token, body, answer));
+  EXPECT_EQ(answer.errorCode, c.errorCode) << answer.errorMsg;
+  EXPECT_EQ(answer.success, c.errorCode.empty());
+  const std::size_t batches = server_->withFloor(
+      [](Shop&, Floor& floor) { return floor.findOrder("ORD000001")->batches.size(); });
+  EXPECT_EQ(batches, c.errorCode.empty() ? 2u : 1u);
+}
+
+const nlohmann::json kSetMeal01 = {{"comboGroupList",
+                                    {{{"comboGroupId", "CG161"},
+                                      {"childSkuList",
+                                       {{{"childSkuId", "S001"}, {"childNumStr", "1"}},
+                                        {{"childSkuId", "S006"}, {"childNumStr", "1"}},
+                                        {{"childSkuId", "S009"}, {"childNumStr", "2"}}}}}}}};
+
+nlohmann::json attached(const std::string& group, const std::string& method) {
+  return {{"cookAttachGroupList",
+           {{{"cookAttachGroupId", group},
+             {"cookAttachIdList", {{{"cookAttachId", method}, {"temporaryFlag", "N"}}}}}}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddAndOrder,
+    ::testing::Values(
+        AddAndOrderCase{"ADishWithAMethodItOffers", "S001", 1, attached("DG001", "CM02"), ""},
+        AddAndOrderCase{"AMethodOfAnotherDish", "S001", 1, attached("DG001", "CM03"),
+                        "ERR_ITEM_CONTENT_INVALID"},
+        AddAndOrderCase{"AnUnknownMethodGroup", "S001", 1, attached("DG002", "CM03"),
+                        "ERR_ITEM_CONTENT_INVALID"},
+        AddAndOrderCase{"AnUnknownSpecification", "S999", 1, {}, "ERR_DISH_NOT_EXIST"},
+        AddAndOrderCase{"ASetMealWithItsChildren", "S016", 2, kSetMeal01, ""},
+        AddAndOrderCase{"ASetMealWithoutItsFixedGroup", "S016", 1, {}, "ERR_ITEM_CONTENT_INVALID"},
+        AddAndOrderCase{"AChildOfAnotherGroup",
+                        "S016",
+                        1,
+                        {{"comboGroupList",
+                          {{{"comboGroupId", "CG161"},
+                            {"childSkuList", {{{"childSkuId", "S011"}, {"childNumStr", "1"}}}}}}}},
+                        "ERR_ITEM_CONTENT_INVALID"},
+        AddAndOrderCase{"ChildrenOnASingleDish", "S001", 1, kSetMeal01, "ERR_ITEM_CONTENT_INVALID"},
+        AddAndOrderCase{"SoldOut", "S003", 1, {}, "ERR_STOCK_NOT_ENOUGH"},
+        AddAndOrderCase{"MoreThanIsLeft", "S004", 4, {}, "ERR_STOCK_NOT_ENOUGH"},
+        AddAndOrderCase{"AllThatIsLeft", "S004", 3.5, {}, ""},
+        // Set-meal children count against their own stock: 3 sets take 3.
+        AddAndOrderCase{"ChildrenBeyondTheirStock",
+                        "S016",
+                        3,
+                        {{"comboGroupList",
+                          {{{"comboGroupId", "CG161"},
+                            {"childSkuList", {{{"childSkuId", "S001"}, {"childNumStr", "7"}}}}}}}},
+                        "ERR_STOCK_NOT_ENOUGH"}));
 
 }  // namespace

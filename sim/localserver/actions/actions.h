@@ -46,6 +46,9 @@ ActionResult unknownOrder();
 ActionResult unknownTable();
 ActionResult unknownItem();
 
+// A table as the journal names it: "大厅1号 (T0001)".
+std::string tableLabel(const Shop& shop, const std::string& tableId);
+
 // Whether the caller's header carries a grant for `authCode` and the
 // signed-in account holds that permission; the refusal otherwise.
 std::optional<ActionResult> checkGrant(LocalServer& server, const ActionCall& call,

@@ -6,6 +6,7 @@
 #include "lsclient/actions.h"
 #include "lsclient/messages/cart_item.h"
 #include "lsclient/messages/cart_order.h"
+#include "order_checks.h"
 
 namespace {
 
@@ -35,20 +36,29 @@ std::optional<ActionResult> itemOf(const Shop& shop, Floor& floor, const AddItem
   return std::nullopt;
 }
 
-// Items and order in one go: every item must be known, or nothing is ordered.
+// Items and order in one go: every item must be known, with cooking methods
+// and set-meal children its dish has, and within today's stock, or nothing
+// is ordered.
 ActionResult addItemsAndOrder(LocalServer& server, const ActionCall& call) {
   LSTcpDinnerAddItemAndOrderRequestDTO body;
   if (auto refusal = readBody(call, body)) return *refusal;
-  return server.withFloor([&](const Shop& shop, Floor& floor) {
+  return server.withFloor([&](Shop& shop, Floor& floor) {
     FloorOrder* order = floor.findOrder(body.orderId);
     if (!order) return unknownOrder();
     if (body.goodList.empty()) return ActionResult::refused("ERR_CART_EMPTY", "没有可下单的菜品");
     std::vector<FloorItem> batch;
+    StockUse use;
     for (const AddItemRequest& good : body.goodList) {
       FloorItem item;
       if (auto refusal = itemOf(shop, floor, good, item)) return *refusal;
+      if (const DishInfoDTO* dish = shop.findDishBySku(good.skuId)) {
+        if (auto refusal = checkItemContents(*dish, good)) return *refusal;
+      }
+      addStockUse(good, use);
       batch.push_back(std::move(item));
     }
+    if (auto refusal = checkStock(shop, use)) return *refusal;
+    takeStock(shop, use);
     order->batches.push_back(std::move(batch));
     return ActionResult::ok();
   });
@@ -63,6 +73,10 @@ ActionResult addItem(LocalServer& server, const ActionCall& call) {
     FloorItem item;
     if (auto refusal = itemOf(shop, floor, body, item)) return *refusal;
     std::string cartItemId = item.orderItemId;
+    server.journal("order " + order->orderId + " of " + tableLabel(shop, order->tableId) + ": " +
+                   item.itemName + " " + formatQuantity(item.itemNum) + " " + item.unitName +
+                   " at " + formatCents(item.unitPriceCents) + " put in the cart" +
+                   (item.skuId.empty() ? " (temporary dish)" : "") + ", item " + cartItemId);
     order->cart.push_back(std::move(item));
     return ActionResult::ok(nlohmann::json{{"cartItemId", cartItemId}});
   });
@@ -74,7 +88,7 @@ ActionResult orderCart(LocalServer& server, const ActionCall& call) {
   if (auto refusal = checkGrant(server, call, "tymo_ord_b_pos_create")) return *refusal;
   LSTcpDinnerOrderRequest body;
   if (auto refusal = readBody(call, body)) return *refusal;
-  return server.withFloor([&](const Shop&, Floor& floor) {
+  return server.withFloor([&](const Shop& shop, Floor& floor) {
     FloorOrder* order = floor.findOrder(body.orderId);
     if (!order) return unknownOrder();
     const std::vector<std::string>& wanted = body.currOrderCartItemIdList;
@@ -87,6 +101,8 @@ ActionResult orderCart(LocalServer& server, const ActionCall& call) {
     }
     order->cart = std::move(kept);
     if (batch.empty()) return ActionResult::refused("ERR_CART_EMPTY", "没有可下单的菜品");
+    server.journal("order " + order->orderId + " of " + tableLabel(shop, order->tableId) + ": " +
+                   std::to_string(batch.size()) + " cart item(s) ordered");
     order->batches.push_back(std::move(batch));
     return ActionResult::ok();
   });

@@ -12,6 +12,11 @@ ActionResult unknownItem() {
   return ActionResult::refused("ERR_ORDER_ITEM_NOT_EXIST", "订单中不存在该菜品");
 }
 
+std::string tableLabel(const Shop& shop, const std::string& tableId) {
+  const ShopTable* table = shop.findTable(tableId);
+  return (table ? table->tableName + " (" : "(") + tableId + ")";
+}
+
 void addSignedIn(LocalServer& server, ActionRouter& router, const char* action,
                  ServerHandler handler) {
   router.add(action, ActionRouter::Access::kSignedIn,

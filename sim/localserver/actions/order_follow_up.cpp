@@ -94,13 +94,16 @@ ActionResult returnGoods(LocalServer& server, const ActionCall& call) {
         item->refunded = true;
       }
     }
+    for (const TableRemarkDTO& reason : body.returnOrderItemRequest.reasons) {
+      order.returnReasons.push_back(reason.reasonId);
+    }
     return ActionResult::ok();
   });
 }
 
 OrderItemDTO orderItem(const FloorOrder& order, const FloorItem& item) {
   OrderItemDTO dto;
-  dto.itemId = item.skuId;
+  dto.itemId = item.dishId;
   dto.orderId = order.orderId;
   dto.orderItemId = item.orderItemId;
   dto.refundFlag = item.refunded ? "Y" : "N";

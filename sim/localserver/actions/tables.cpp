@@ -54,7 +54,7 @@ TableInfoDTO tableInfo(const Shop& shop, const ShopTable& table,
     info.areaSort = area->sort;
   }
   info.areaId = table.areaId;
-  info.bookingExistFlag = !table.bookings.empty();
+  info.bookingExistFlag = table.bookingExistFlag || !table.bookings.empty();
   info.tableBookingOrderList = table.bookings;
   for (const FloorOrder* order : orders) info.orderDetailList.push_back(orderDetail(*order, false));
   info.tableCode = table.tableCode;
@@ -109,6 +109,8 @@ ActionResult openTable(LocalServer& server, const ActionCall& call) {
     }
     FloorOrder& order = floor.open(table->tableId, wanted.dinnersNum);
     if (!body.businessFormat.empty()) order.businessFormat = body.businessFormat;
+    server.journal("table " + tableLabel(shop, table->tableId) + " opened: order " + order.orderId +
+                   ", " + std::to_string(order.dinersNum) + " guests");
     return ActionResult::ok(nlohmann::json{{"orderId", order.orderId}});
   });
 }
@@ -125,6 +127,8 @@ ActionResult switchTable(LocalServer& server, const ActionCall& call) {
         target->tableStatus != "FREE") {
       return ActionResult::refused("ERR_TARGET_TABLE_NOT_FREE", "目标桌台非空闲状态，不能换台");
     }
+    server.journal("order " + order->orderId + " moved from " + tableLabel(shop, order->tableId) +
+                   " to " + tableLabel(shop, target->tableId));
     order->tableId = target->tableId;
     if (body.targetTable.dinnersNum > 0) order->dinersNum = body.targetTable.dinnersNum;
     return ActionResult::ok();
@@ -136,7 +140,7 @@ ActionResult mergeTables(LocalServer& server, const ActionCall& call) {
   LSTcpMergeRemovePromoRequestDTO body;
   if (auto refusal = readBody(call, body)) return *refusal;
   const MergeOrderRequestDTO& merge = body.mergeOrderRequest;
-  return server.withFloor([&](const Shop&, Floor& floor) {
+  return server.withFloor([&](const Shop& shop, Floor& floor) {
     FloorOrder* main = floor.findOrder(merge.mainOrderId);
     if (!main || merge.mainOrderId != body.orderId || merge.subOrderIds.empty()) {
       return unknownOrder();
@@ -147,7 +151,14 @@ ActionResult mergeTables(LocalServer& server, const ActionCall& call) {
       }
       if (!floor.findOrder(sub)) return unknownOrder();
     }
-    for (const std::string& sub : merge.subOrderIds) floor.merge(*main, sub);
+    for (const std::string& sub : merge.subOrderIds) {
+      const FloorOrder* joining = floor.findOrder(sub);
+      if (!joining) continue;  // named twice: merged already
+      server.journal("order " + sub + " of " + tableLabel(shop, joining->tableId) +
+                     " merged into order " + main->orderId + " of " +
+                     tableLabel(shop, main->tableId));
+      floor.merge(*main, sub);
+    }
     return ActionResult::ok();
   });
 }

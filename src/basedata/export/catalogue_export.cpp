@@ -40,7 +40,7 @@ int exportCoded(const std::vector<Record>& records, Scheme scheme, CodeOf code_o
 }  // namespace
 
 void exportTableList(const std::vector<TableInfoDTO>& tables, CatalogueCache& cache,
-                     BaseDataMessages& messages) {
+                     PendingTables& pending, BaseDataMessages& messages) {
   TxtFile<RoomNameDTO> table;
   RejectionList invalid, unused;
   int count = exportCoded(
@@ -52,10 +52,11 @@ void exportTableList(const std::vector<TableInfoDTO>& tables, CatalogueCache& ca
       table, cache, invalid, unused);
   reportCount(messages, count, "条桌台数据");
   invalid.report(messages, "以下桌台编码配置不正确（需要是长度为4位的数字），无法下载到基站：");
+  pending.add(table);
 }
 
 void exportCategoryList(const std::vector<CookbookContentDTO>& categories, CatalogueCache& cache,
-                        BaseDataMessages& messages) {
+                        PendingTables& pending, BaseDataMessages& messages) {
   TxtFile<DishTypeDTO> table;
   RejectionList invalid, duplicate;
   int count = exportCoded(
@@ -71,10 +72,12 @@ void exportCategoryList(const std::vector<CookbookContentDTO>& categories, Catal
   reportCount(messages, count, "条菜品类别数据");
   invalid.report(messages, "以下菜品类别编码配置不正确（需要是长度为2位的数字），无法下载到基站：");
   duplicate.report(messages, "以下菜品类别编码配置重复，无法下载到基站：");
+  pending.add(table);
 }
 
 void exportCookingMethodList(const std::vector<CookingMethodStockDTO>& methods,
-                             CatalogueCache& cache, BaseDataMessages& messages) {
+                             CatalogueCache& cache, PendingTables& pending,
+                             BaseDataMessages& messages) {
   TxtFile<CustomerRequestDTO> table;
   RejectionList invalid, duplicate;
   int count = exportCoded(
@@ -88,10 +91,11 @@ void exportCookingMethodList(const std::vector<CookingMethodStockDTO>& methods,
   reportCount(messages, count, "条客户要求（做法）数据");
   invalid.report(messages, "以下菜品做法编码配置不正确（需要是长度为3位的数字），无法下载到基站：");
   duplicate.report(messages, "以下菜品做法编码配置重复，无法下载到基站：");
+  pending.add(table);
 }
 
 void exportReasonList(const std::vector<LSTcpReasonConfigResponseDTO>& reasons,
-                      CatalogueCache& cache, BaseDataMessages& messages) {
+                      CatalogueCache& cache, PendingTables& pending, BaseDataMessages& messages) {
   TxtFile<DishReturnReasonDTO> table;
   RejectionList invalid, unused;
   int count = exportCoded(
@@ -104,4 +108,5 @@ void exportReasonList(const std::vector<LSTcpReasonConfigResponseDTO>& reasons,
       table, cache, invalid, unused);
   reportCount(messages, count, "条退菜理由数据");
   invalid.report(messages, "以下退菜理由编码配置不正确（需要是长度为2位的数字），无法下载到基站：");
+  pending.add(table);
 }

@@ -12,8 +12,8 @@ std::string specificationCode(const DishInfoDTO& dish) {
 
 }  // namespace
 
-void DishExport::addPage(const std::vector<DishInfoDTO>& dishes) {
-  for (const DishInfoDTO& dish : dishes) {
+void DishExport::addPage(std::vector<DishInfoDTO> dishes) {
+  for (DishInfoDTO& dish : dishes) {
     bool required =
         std::any_of(dish.cookingMethodGroupDTOList.begin(), dish.cookingMethodGroupDTOList.end(),
                     [](const CookingMethodGroupDTO& g) { return g.optType == "REQURIED"; });
@@ -24,9 +24,9 @@ void DishExport::addPage(const std::vector<DishInfoDTO>& dishes) {
     } else if (dish.skuDTOList.size() != 1) {
       multi_spec_.add(dish.dishName);
     } else if (dish.dishType == "COMBO") {
-      held_sets_.push_back(dish);
+      held_sets_.push_back(std::move(dish));
     } else {
-      exportSingleDish(dish);
+      exportSingleDish(std::move(dish));
     }
   }
 }
@@ -36,7 +36,7 @@ void DishExport::pageFailed() {
       {BaseDataMessage::kNotExported, "从服务端同步菜品数据失败，可能存在菜品丢失，请重试"});
 }
 
-void DishExport::exportSingleDish(const DishInfoDTO& dish) {
+void DishExport::exportSingleDish(DishInfoDTO dish) {
   std::optional<std::string> category =
       cache_.findCategoryCodeByCategoryId(dish.cookbookCategoryId);
   if (!category) {
@@ -60,7 +60,6 @@ void DishExport::exportSingleDish(const DishInfoDTO& dish) {
       }
     }
   }
-  cache_.put(code, dish);
   row.dishCode = code;
   row.categoryCode = *category;
   row.name = dish.dishName;
@@ -71,6 +70,7 @@ void DishExport::exportSingleDish(const DishInfoDTO& dish) {
   row.weighed = dish.weighFlag == "Y";
   row.helpCode = dish.helpCode;
   dishes_.add(std::move(row));
+  cache_.put(code, std::move(dish));
   ++single_count_;
 }
 
@@ -105,7 +105,7 @@ void DishExport::exportSetMeal(const DishInfoDTO& dish) {
       rule.requiredItems.emplace(*child, detail.fixChoose);  // the first quantity stays
     }
   }
-  cache_.put(code, rule);
+  cache_.put(code, std::move(rule));
   ++set_count_;
 }
 
@@ -128,7 +128,7 @@ void DishExport::finish() {
   child_codes_.report(messages,
                       "以下套餐菜子菜编码配置不正确（需要是长度为5位的数字），无法下载到基站：");
 
-  contents_.finish();
-  sets_.finish();
-  dishes_.finish();
+  tables_.add(contents_);
+  tables_.add(sets_);
+  tables_.add(dishes_);
 }

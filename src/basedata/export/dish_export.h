@@ -5,12 +5,14 @@
 
 #include "basedata/catalogue_cache.h"
 #include "basedata/export/base_data_message.h"
+#include "basedata/export/pending_tables.h"
 #include "basedata/txt_table.h"
 
 // One run of the dish and set-meal export. The caller feeds it the dish
 // pages as the local server answers them; finish() then exports the set
 // meals (after every single dish, so their children can be found), reports
-// counts and left-out dishes, and writes the three tables, also when empty.
+// counts and left-out dishes, and hands the three tables, also when empty,
+// to `tables` for writing.
 //
 // A dish the handhelds cannot order is left out and listed: one with a
 // required cooking-method group, a weighed one, one without exactly one
@@ -21,22 +23,23 @@
 class DishExport {
  public:
   // Messages are added to `messages` in the order the export meets them.
-  DishExport(CatalogueCache& cache, BaseDataMessages& messages)
-      : cache_(cache), messages_(messages) {}
+  DishExport(CatalogueCache& cache, PendingTables& tables, BaseDataMessages& messages)
+      : cache_(cache), tables_(tables), messages_(messages) {}
 
-  // Classifies one page's dishes in order.
-  void addPage(const std::vector<DishInfoDTO>& dishes);
+  // Classifies one page's dishes in order; the exported ones are kept.
+  void addPage(std::vector<DishInfoDTO> dishes);
 
   // The paging stopped at a page that could not be read.
   void pageFailed();
 
   void finish();
 
-  void exportSingleDish(const DishInfoDTO& dish);
+  void exportSingleDish(DishInfoDTO dish);
   void exportSetMeal(const DishInfoDTO& dish);
 
  private:
   CatalogueCache& cache_;
+  PendingTables& tables_;
   BaseDataMessages& messages_;
 
   TxtFile<DishDTO> dishes_;

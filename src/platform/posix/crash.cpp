@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/program.h"
@@ -35,18 +36,23 @@ void onFatalSignal(int signal, siginfo_t* info, void* context) {
   ::raise(signal);
 }
 
-// The handler runs here when the thread's own stack is what overflowed. Only
-// the thread that installs the handler gets it, and only when it has no
-// alternate stack yet (the sanitizers bring their own).
-alignas(16) char g_signalStack[256 * 1024];
+// The handler runs on an alternate stack when the thread's own stack is what
+// overflowed: writing the dump (file names, a backtrace) needs room of its
+// own. Each thread needs one; a thread that has one already (the sanitizers
+// bring their own) keeps it.
+constexpr std::size_t kSignalStackBytes = 256 * 1024;
+alignas(16) char g_installerSignalStack[kSignalStackBytes];
 
-void useSignalStack() {
+bool hasSignalStack() {
   stack_t current{};
-  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  return ::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE);
+}
+
+bool useSignalStack(void* memory) {
   stack_t ours{};
-  ours.ss_sp = g_signalStack;
-  ours.ss_size = sizeof g_signalStack;
-  ::sigaltstack(&ours, nullptr);
+  ours.ss_sp = memory;
+  ours.ss_size = kSignalStackBytes;
+  return ::sigaltstack(&ours, nullptr) == 0;
 }
 
 void appendText(int fd, const char* text) {
@@ -63,7 +69,7 @@ void appendText(int fd, const char* text) {
 
 void installCrashCallback(CrashCallback callback) {
   g_callback = callback;
-  useSignalStack();
+  if (!hasSignalStack()) useSignalStack(g_installerSignalStack);
   struct sigaction action {};
   action.sa_sigaction = onFatalSignal;
   sigemptyset(&action.sa_mask);
@@ -79,6 +85,24 @@ void uninstallCrashCallback() {
   for (int i = 0; i < kSignalCount; ++i) ::sigaction(kFatalSignals[i], &g_previous[i], nullptr);
   g_remembered = false;
   g_callback = nullptr;
+}
+
+CrashStack::CrashStack() {
+  if (hasSignalStack()) return;
+  void* memory = std::malloc(kSignalStackBytes);
+  if (memory != nullptr && useSignalStack(memory)) {
+    memory_ = memory;
+  } else {
+    std::free(memory);
+  }
+}
+
+CrashStack::~CrashStack() {
+  if (memory_ == nullptr) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
+  std::free(memory_);
 }
 
 bool writeDump(const std::filesystem::path& file, const CrashInfo& crash) {

@@ -9,4 +9,8 @@ void configureListeningSocket(std::intptr_t socket) {
   ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
+void lengthenListenQueue(std::intptr_t socket, int connections) {
+  ::listen(static_cast<int>(socket), connections);
+}
+
 }  // namespace platform

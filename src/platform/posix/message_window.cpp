@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/crash.h"
 #include "platform/program.h"
 
 // Each window is a Unix datagram socket in the abstract namespace named
@@ -138,6 +139,7 @@ class PosixMessageWindow final : public MessageWindow {
 
  private:
   void receive() {
+    CrashStack crash_stack;
     while (!stopping_) {
       unsigned char buffer[kSentSize + 1];
       Arrival a;

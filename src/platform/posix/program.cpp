@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace platform {
 
@@ -43,6 +44,20 @@ LocalTime toLocalTime(std::chrono::system_clock::time_point t) {
   ::localtime_r(&seconds, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1,           tm.tm_mday, tm.tm_hour, tm.tm_min,
           tm.tm_sec,         static_cast<int>(millis)};
+}
+
+bool localTimeOfSeconds(std::int64_t seconds, LocalTime& local) {
+  if (seconds < std::numeric_limits<std::time_t>::min() ||
+      seconds > std::numeric_limits<std::time_t>::max()) {
+    return false;
+  }
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  // localtime_r reads the zone only once unless asked to read it again.
+  ::tzset();
+  std::tm tm{};
+  if (::localtime_r(&t, &tm) == nullptr) return false;
+  local = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+  return true;
 }
 
 std::FILE* openFile(const std::filesystem::path& path, const char* mode) {

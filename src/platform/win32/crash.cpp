@@ -74,6 +74,15 @@ void uninstallCrashCallback() {
   g_callback = nullptr;
 }
 
+// What the system keeps back of a thread's stack for the filter after an
+// overflow is by default too little to write a dump from.
+CrashStack::CrashStack() {
+  ULONG kept = 64 * 1024;
+  ::SetThreadStackGuarantee(&kept);
+}
+
+CrashStack::~CrashStack() = default;
+
 bool writeDump(const std::filesystem::path& file, const CrashInfo& crash) {
   HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);

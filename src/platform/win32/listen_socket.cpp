@@ -13,4 +13,8 @@ void configureListeningSocket(std::intptr_t socket) {
                reinterpret_cast<const char*>(&yes), sizeof yes);
 }
 
+void lengthenListenQueue(std::intptr_t socket, int connections) {
+  ::listen(static_cast<SOCKET>(socket), connections);
+}
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/crash.h"
 #include "platform/win32/termination_event.h"
 
 // Each MessageWindow is a hidden top-level window; its handle is the HWND as a
@@ -131,6 +132,7 @@ class Win32MessageWindow final : public MessageWindow {
   }
 
   void receive(std::promise<HWND>& created) {
+    CrashStack crash_stack;
     receiver_id_ = ::GetCurrentThreadId();
     HWND hwnd = nullptr;
     if (registerWindowClass()) {

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "common/text.h"
@@ -70,6 +72,17 @@ LocalTime toLocalTime(std::chrono::system_clock::time_point t) {
           local.wMinute, local.wSecond, local.wMilliseconds};
 }
 
+bool localTimeOfSeconds(std::int64_t seconds, LocalTime& local) {
+  // The C library's conversion, which follows TZ like the POSIX one; it
+  // refuses moments before 1970 and after 3000.
+  ::_tzset();
+  const __time64_t t = seconds;
+  std::tm tm{};
+  if (::_localtime64_s(&tm, &t) != 0) return false;
+  local = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+  return true;
+}
+
 std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
   std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
   return ::_wfopen(path.c_str(), wide_mode.c_str());
@@ -120,6 +133,9 @@ void setEnvironmentVariable(const char* name, const std::string& value) {
   } else {
     ::SetEnvironmentVariableW(wide_name.c_str(), utf8ToWide(value).c_str());
   }
+  // The C library keeps a copy of its own, which getenv and the time zone
+  // read; "NAME=" removes the variable from it.
+  ::_wputenv((wide_name + L"=" + utf8ToWide(value)).c_str());
 }
 
 }  // namespace platform

@@ -34,7 +34,7 @@ CookingMethodStockDTO method(const std::string& code, const std::string& name) {
 TEST_F(Catalogue, TablesNeedFourDigitsAndTheCacheKeepsTheLastOfACode) {
   exportTableList({diningTable("0001", "一号"), diningTable("01A1", "坏码"),
                    diningTable("001", "短码"), diningTable("0001", "重号")},
-                  *cache_, messages_);
+                  *cache_, tables_, messages_);
   EXPECT_EQ(
       lines(messages_),
       (std::vector<std::string>{
@@ -48,7 +48,7 @@ TEST_F(Catalogue, TablesNeedFourDigitsAndTheCacheKeepsTheLastOfACode) {
 TEST_F(Catalogue, TheFirstCategoryOfACodeWins) {
   exportCategoryList(
       {category("01", "热菜"), category("01", "凉菜"), category("1", "汤"), category("02", "主食")},
-      *cache_, messages_);
+      *cache_, tables_, messages_);
   EXPECT_EQ(lines(messages_),
             (std::vector<std::string>{
                 "2|成功获取2条菜品类别数据",
@@ -61,7 +61,7 @@ TEST_F(Catalogue, TheFirstCategoryOfACodeWins) {
 
 TEST_F(Catalogue, CookingMethodsFollowTheSameSchemeWithThreeDigits) {
   exportCookingMethodList({method("001", "少辣"), method("001", "多辣"), method("01", "免葱")},
-                          *cache_, messages_);
+                          *cache_, tables_, messages_);
   EXPECT_EQ(lines(messages_),
             (std::vector<std::string>{
                 "2|成功获取1条客户要求（做法）数据",
@@ -76,8 +76,8 @@ TEST_F(Catalogue, ReasonsAndAnEmptyList) {
   good.content = "上错菜";
   bad.noteCode = "x";
   bad.content = "太慢";
-  exportReasonList({good, bad}, *cache_, messages_);
-  exportTableList({}, *cache_, messages_);
+  exportReasonList({good, bad}, *cache_, tables_, messages_);
+  exportTableList({}, *cache_, tables_, messages_);
   EXPECT_EQ(lines(messages_),
             (std::vector<std::string>{
                 "2|成功获取1条退菜理由数据",

@@ -78,7 +78,7 @@ TEST_F(Dishes, ClassifiesByTheFirstRuleThatApplies) {
   combo_without_spec.skuDTOList.clear();
   DishInfoDTO no_category_bad_code = dish("无类别", "1", "C9");
 
-  DishExport run(*cache_, messages_);
+  DishExport run(*cache_, tables_, messages_);
   run.addPage({required_and_weighed, weighed, two_specs, combo_without_spec, no_category_bad_code,
                dish("坏码", "1000"), dish("好菜", "10009")});
   run.finish();
@@ -96,7 +96,7 @@ TEST_F(Dishes, ClassifiesByTheFirstRuleThatApplies) {
 TEST_F(Dishes, CookingMethodsWithoutACodeAreReportedAndTheRowKeepsItsWidth) {
   DishInfoDTO d = dish("鱼香肉丝", "10001");
   d.cookingMethodGroupDTOList.push_back(methods({"M1", "M9", "M1"}));
-  DishExport run(*cache_, messages_);
+  DishExport run(*cache_, tables_, messages_);
   run.addPage({d});
   run.finish();
   EXPECT_EQ(
@@ -110,7 +110,7 @@ TEST_F(Dishes, CookingMethodsWithoutACodeAreReportedAndTheRowKeepsItsWidth) {
 }
 
 TEST_F(Dishes, FixedSetMealsAfterEveryDishWithTheirContentsAndRule) {
-  DishExport run(*cache_, messages_);
+  DishExport run(*cache_, tables_, messages_);
   // The set meal comes first on the page; its children are found anyway.
   run.addPage({setMeal("双人餐", "01", {{"米饭", 2}, {"可乐", 1}, {"米饭", 5}, {"未知", 1}}),
                dish("米饭", "10001"), dish("可乐", "10002")});
@@ -136,7 +136,7 @@ TEST_F(Dishes, FixedSetMealsAfterEveryDishWithTheirContentsAndRule) {
 }
 
 TEST_F(Dishes, AFailedPageIsReportedBeforeTheCountsAndWhatWasReadIsKept) {
-  DishExport run(*cache_, messages_);
+  DishExport run(*cache_, tables_, messages_);
   run.addPage({dish("米饭", "10001"), setMeal("套餐", "01", {{"米饭", 1}})});
   run.pageFailed();
   run.finish();
@@ -146,7 +146,7 @@ TEST_F(Dishes, AFailedPageIsReportedBeforeTheCountsAndWhatWasReadIsKept) {
 }
 
 TEST_F(Dishes, AFailedFirstPageStillWritesEmptyTables) {
-  DishExport run(*cache_, messages_);
+  DishExport run(*cache_, tables_, messages_);
   run.pageFailed();
   run.finish();
   EXPECT_EQ(lines(messages_),

@@ -23,11 +23,13 @@ void ExportTest::TearDown() {
   std::filesystem::remove_all(folder_);
 }
 
-std::string ExportTest::table(const char* name) const {
+std::string ExportTest::table(const char* name) {
+  tables_.write();
   return fileContents(folder_ / "TXT" / utf8ToPath(name));
 }
 
-bool ExportTest::hasTable(const char* name) const {
+bool ExportTest::hasTable(const char* name) {
+  tables_.write();
   return std::filesystem::exists(folder_ / "TXT" / utf8ToPath(name));
 }
 

@@ -9,6 +9,7 @@
 
 #include "basedata/catalogue_cache.h"
 #include "basedata/export/base_data_message.h"
+#include "basedata/export/pending_tables.h"
 #include "common/log.h"
 
 // A TXT folder, a cache file and a quiet log of the test's own.
@@ -17,12 +18,14 @@ class ExportTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The bytes of a table file in the TXT folder (name in UTF-8).
-  std::string table(const char* name) const;
-  bool hasTable(const char* name) const;
+  // The bytes of a table file in the TXT folder (name in UTF-8), after the
+  // tables the steps handed over have been written.
+  std::string table(const char* name);
+  bool hasTable(const char* name);
 
   std::filesystem::path folder_;
   std::unique_ptr<CatalogueCache> cache_;
+  PendingTables tables_;
   BaseDataMessages messages_;
 
   struct Quiet : LogSink {

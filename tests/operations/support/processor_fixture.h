@@ -1,6 +1,7 @@
 #ifndef TOLVANE_TESTS_OPERATIONS_SUPPORT_PROCESSOR_FIXTURE_H_
 #define TOLVANE_TESTS_OPERATIONS_SUPPORT_PROCESSOR_FIXTURE_H_
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +25,12 @@ class ProcessorTest : public TxtFolderTest {
     TxtFolderTest::TearDown();
   }
 
-  void startProcessor(int port) {
+  void startProcessor(int port,
+                      std::chrono::milliseconds replyTimeout = std::chrono::milliseconds(15000)) {
     RequestProcessor::Options options;
     options.agent = LocalServerTcpAgent::Options{};
     options.agent->port = port;
+    options.agent->replyTimeout = replyTimeout;
     options.cacheFile = folder_.parent_path() / "config" / "config.json";
     processor_ = std::make_unique<RequestProcessor>(options);
     ASSERT_TRUE(processor_->start());
