@@ -71,7 +71,9 @@ std::string descrambleLoginLine(std::string_view line, std::span<const int> offs
   plain.reserve(kScrambledBytes + 2);
   for (std::size_t i = 0; i < kScrambledBytes; ++i) {
     const std::size_t entry = i + first;
-    const int offset = entry < offsets.size() ? offsets[entry] : 0;
+    // The setting may hold any int: the subtraction is done modulo 256 in
+    // unsigned arithmetic, where no offset can overflow.
+    const unsigned offset = entry < offsets.size() ? static_cast<unsigned>(offsets[entry]) : 0;
     plain.push_back(static_cast<char>(static_cast<unsigned char>(line[i + 2]) - offset));
     if (i == 9 || i == 13) plain.push_back(' ');
   }

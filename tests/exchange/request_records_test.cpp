@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -263,6 +264,12 @@ TEST(Descrambling, UndoesTheHandheldsScramblingFromTheDigitsEntryOn) {
   std::vector<int> large(45, 200);
   std::string line = "!0" + std::string(20, '\x10') + "  ";
   EXPECT_EQ(descrambleLoginLine(line, large).substr(0, 3), std::string(3, '\x48'));
+  // The setting may hold any int, the extremes too: still byte arithmetic.
+  std::vector<int> extreme(45, std::numeric_limits<int>::min());
+  extreme[1] = std::numeric_limits<int>::max();
+  const std::string plain = descrambleLoginLine(line, extreme);
+  EXPECT_EQ(plain[0], '\x10');  // less 2^31, a multiple of 256
+  EXPECT_EQ(plain[1], '\x11');  // less 2^31 - 1
 }
 
 TEST(Descrambling, LeavesEveryOtherLineAsItIs) {
