@@ -25,8 +25,16 @@ constexpr std::array<int, 4> kConsoleCommands = {
     CTolvaneDlg::kCmdSyncBaseData, CTolvaneDlg::kCmdStartStationSoftware,
     CTolvaneDlg::kCmdOpenDownloadWindow, CTolvaneDlg::kCmdClearLog};
 
-std::string commandPath(int command) {
-  return std::string(util::kConsoleCommandPath) + std::to_string(command);
+// Every route of the console with its method; the one list that both
+// registers them and recognises them.
+util::WebServer::Routes consoleRoutes() {
+  util::WebServer::Routes routes = {{util::kConsolePagePath, "GET"},
+                                    {util::kConsoleStatePath, "GET"},
+                                    {util::kConsoleEventsPath, "GET"}};
+  for (int command : kConsoleCommands) {
+    routes.emplace(std::string(util::kConsoleCommandPath) + std::to_string(command), "POST");
+  }
+  return routes;
 }
 
 // Texts from the log and the station files are converted already; should
@@ -118,21 +126,12 @@ CatalogueCounts countsOf(const CatalogueCache& cache) {
 }  // namespace
 
 void addConsoleRoutes(util::WebServer::Routes& routes) {
-  routes.emplace(util::kConsolePagePath, "GET");
-  routes.emplace(util::kConsoleStatePath, "GET");
-  routes.emplace(util::kConsoleEventsPath, "GET");
-  for (int command : kConsoleCommands) routes.emplace(commandPath(command), "POST");
+  routes.merge(consoleRoutes());
 }
 
 bool isConsolePath(const std::string& path) {
-  if (path == util::kConsolePagePath || path == util::kConsoleStatePath ||
-      path == util::kConsoleEventsPath) {
-    return true;
-  }
-  for (int command : kConsoleCommands) {
-    if (path == commandPath(command)) return true;
-  }
-  return false;
+  static const util::WebServer::Routes routes = consoleRoutes();
+  return routes.count(path) != 0;
 }
 
 util::EventFeed::Event logLineEvent(const LogEntries::Entry& entry) {
@@ -195,10 +194,7 @@ std::string CTolvaneDlg::consoleState() {
       activity.deviceId.empty()
           ? platform::readRegistryValue(platform::kInstallationKey, "deviceId")
           : activity.deviceId;
-  state.stationSoftware.program =
-      platform::readRegistryValue(platform::kInstallationKey, "wxModel") == "wxsyx.exe"
-          ? "wxsyx.exe"
-          : "WX.exe";
+  state.stationSoftware.program = stationSoftwareProgram();
   state.stationSoftware.announced = agent_window_ != 0;
   state.stationSoftware.awaiting = awaiting_agent_handle_;
   state.stations = std::move(activity.stations);

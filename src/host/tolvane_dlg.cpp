@@ -131,10 +131,13 @@ void CTolvaneDlg::onCommand(int id) {
   }
 }
 
-void CTolvaneDlg::startStationSoftware() {
+std::string CTolvaneDlg::stationSoftwareProgram() {
   const std::string model = platform::readRegistryValue(platform::kInstallationKey, "wxModel");
-  const std::string program = model == "wxsyx.exe" ? "wxsyx.exe" : "WX.exe";
-  if (platform::startProcess(program + " " + std::to_string(handle()))) {
+  return model == "wxsyx.exe" ? "wxsyx.exe" : "WX.exe";
+}
+
+void CTolvaneDlg::startStationSoftware() {
+  if (platform::startProcess(stationSoftwareProgram() + " " + std::to_string(handle()))) {
     awaiting_agent_handle_ = true;
     writeLog(kLogSuccess, L"启动WX.exe程序成功");
   } else {

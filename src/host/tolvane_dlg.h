@@ -93,6 +93,9 @@ class CTolvaneDlg final : public CFCLog::Delegate, public util::WebServer::Deleg
   void onAgentNotify(std::int64_t lParam);
   void onCommand(int id);
   void startStationSoftware();
+  // What startStationSoftware starts: the program the last export recorded
+  // in the registry ("wxModel"), WX.exe unless it named wxsyx.exe.
+  static std::string stationSoftwareProgram();
   void openDownloadWindow();
   void openDataFolder();
   void clearLogList();

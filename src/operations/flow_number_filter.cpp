@@ -1,5 +1,6 @@
 #include "operations/flow_number_filter.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "common/log.h"
@@ -12,6 +13,11 @@ using std::chrono::milliseconds;
 
 FlowNumberFilter::TimePoint systemNow() {
   return std::chrono::system_clock::now();
+}
+
+// As the journal keeps a time: milliseconds since 1970.
+std::int64_t journalTime(FlowNumberFilter::TimePoint time) {
+  return std::chrono::duration_cast<milliseconds>(time.time_since_epoch()).count();
 }
 
 }  // namespace
@@ -78,8 +84,7 @@ void FlowNumberFilter::record(const std::string& flowNumber, const char* state, 
   if (!journal_) return;
   // Enough lines to cover many minutes of orders between two compactions.
   constexpr std::size_t kCompactAfter = 1000;
-  const auto since = std::chrono::duration_cast<milliseconds>(madeAt.time_since_epoch());
-  if (!journal_->append(FlowNumberEntry{flowNumber, since.count(), state})) {
+  if (!journal_->append(FlowNumberEntry{flowNumber, journalTime(madeAt), state})) {
     writeLog(kLogError, L"写入下单流水号记录文件[%s]失败", pathToWide(journal_->file()));
   }
   if (journal_->appended() >= kCompactAfter) compact();
@@ -90,9 +95,8 @@ void FlowNumberFilter::compact() {
   FlowNumberEntries fresh;
   for (const auto& [flowNumber, entry] : entries_) {
     if (!isFresh(entry.madeAt, now)) continue;
-    const auto since = std::chrono::duration_cast<milliseconds>(entry.madeAt.time_since_epoch());
     fresh[flowNumber] =
-        FlowNumberEntry{flowNumber, since.count(),
+        FlowNumberEntry{flowNumber, journalTime(entry.madeAt),
                         entry.inFlight ? FlowNumberEntry::kInFlight : FlowNumberEntry::kPlaced};
   }
   if (!journal_->compact(fresh)) {

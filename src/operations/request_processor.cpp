@@ -15,13 +15,15 @@ std::string requestTypeName(const TxtRequest& request) {
   return "未知(" + ansiToUtf8(request.typeCode()) + ")";
 }
 
-// The line after the header, as the handheld shows it.
+// The line after the header, as the handheld shows it. Found in the code
+// page's bytes, where CR and LF are never part of a character, so that only
+// that line is converted.
 std::string firstAnswerLine(TxtResponse& response) {
-  const std::string content = ansiToUtf8(response.content());
+  const std::string content = response.content();
   const std::size_t header_end = content.find("\r\n");
   if (header_end == std::string::npos) return "";
   const std::size_t begin = header_end + 2;
-  return content.substr(begin, content.find("\r\n", begin) - begin);
+  return ansiToUtf8(content.substr(begin, content.find("\r\n", begin) - begin));
 }
 
 }  // namespace
@@ -87,7 +89,11 @@ void RequestProcessor::recordRequest(const TxtRequest& request, TxtResponse* res
   record.answered = answered;
   if (response != nullptr) record.answer = firstAnswerLine(*response);
   activity_.recordRequest(std::move(record));
-  activity_.recordSignIns(sign_ins_.machines());
+  // The table changes only at a sign-in or sign-out, simulated ones included.
+  if (sign_ins_.generation() != recorded_sign_ins_) {
+    activity_.recordSignIns(sign_ins_.machines());
+    recorded_sign_ins_ = sign_ins_.generation();
+  }
   recordEndpoint();
 }
 

@@ -2,6 +2,7 @@
 #define TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,8 @@ class RequestProcessor {
   SignInTable sign_ins_;
   FlowNumberFilter flow_numbers_;
   ProcessorActivity activity_;
+  // The sign-in table's generation that activity_ holds; under mutex_.
+  std::uint64_t recorded_sign_ins_ = 0;
 };
 
 #endif  // TOLVANE_OPERATIONS_REQUEST_PROCESSOR_H_

@@ -29,6 +29,10 @@ void RequestProcessor::runExport(const char* source, Run run) {
   std::lock_guard exporting(export_mutex_);
   ExportRecord record;
   record.source = source;
+  auto keep = [&] {
+    record.time = localTimeNow();
+    activity_.recordExport(std::move(record));
+  };
   try {
     withClient(agent_.get(), options_.agent, [&](LocalServerTcpAgent& client) {
       BaseDataSync sync(client, cache_, builtInAccount(), [&](CatalogueCache& fresh) {
@@ -40,12 +44,10 @@ void RequestProcessor::runExport(const char* source, Run run) {
     });
   } catch (...) {
     record.errorMsg = "导出异常";
-    record.time = localTimeNow();
-    activity_.recordExport(std::move(record));
+    keep();
     throw;
   }
-  record.time = localTimeNow();
-  activity_.recordExport(std::move(record));
+  keep();
   recordEndpoint();
 }
 

@@ -19,10 +19,11 @@ std::string SignInTable::tokenOf(const TxtRequest& request) const {
 
 void SignInTable::storeSignIn(const TxtRequest& request, const LoginData& data) {
   by_machine_[request.machineNumber()] = data;
+  ++generation_;
 }
 
 void SignInTable::eraseSignIn(const TxtRequest& request) {
-  by_machine_.erase(request.machineNumber());
+  if (by_machine_.erase(request.machineNumber()) != 0) ++generation_;
 }
 
 std::vector<SignedInMachine> SignInTable::machines() const {

@@ -1,6 +1,7 @@
 #ifndef TOLVANE_OPERATIONS_SIGN_IN_TABLE_H_
 #define TOLVANE_OPERATIONS_SIGN_IN_TABLE_H_
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,9 +31,12 @@ class SignInTable {
 
   // Every signed-in machine with its user's name (UTF-8), by machine number.
   std::vector<SignedInMachine> machines() const;
+  // Counts the changes: the table is as it was while this stays the same.
+  std::uint64_t generation() const { return generation_; }
 
  private:
   std::map<std::string, LoginData> by_machine_;
+  std::uint64_t generation_ = 0;
 };
 
 #endif  // TOLVANE_OPERATIONS_SIGN_IN_TABLE_H_
